@@ -1,0 +1,85 @@
+#include "Application.h"
+
+#include "Fonts.h"
+#include "Placement.h"
+
+#include <QCloseEvent>
+#include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QScreen>
+#include <QTranslator>
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Quendro"));
+    setApplicationVersion(QStringLiteral(QUENDRO_VERSION));
+    setWindowIcon(QIcon(QStringLiteral(":/quendro-32.png")));
+    // Only the main window decides when the program ends.
+    setQuitOnLastWindowClosed(false);
+    registerFonts();
+
+    // Qt's own texts (the Open dialog's) in the user's language.
+    auto* qtTexts = new QTranslator(this);
+    if (qtTexts->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(qtTexts);
+}
+
+// The windows go before the application object they belong to.
+TApplication::~TApplication()
+{
+    while (!m_forms.empty())
+        m_forms.pop_back();
+}
+
+void TApplication::adopt(std::unique_ptr<QWidget> form)
+{
+    if (!m_mainForm)
+        m_mainForm = form.get();
+    m_forms.push_back(std::move(form));
+}
+
+int TApplication::Run()
+{
+    if (m_mainForm) {
+        if (QScreen* screen = m_mainForm->screen())
+            m_mainForm->move(centredPosition(screen->availableGeometry(), m_mainForm->size()));
+        m_mainForm->show();
+    }
+    return exec();
+}
+
+void TApplication::HandleException(std::exception_ptr fault)
+{
+    QString message;
+    try {
+        std::rethrow_exception(fault);
+    } catch (const std::exception& e) {
+        message = QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        message = QStringLiteral("Eccezione sconosciuta");
+    }
+    QMessageBox box(QMessageBox::Critical, applicationName(), message, QMessageBox::Ok,
+                    activeWindow());
+    box.exec();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        const bool result = QApplication::notify(receiver, event);
+        if (event->type() == QEvent::Close && receiver == m_mainForm && event->isAccepted())
+            quit();
+        return result;
+    } catch (...) {
+        HandleException(std::current_exception());
+        return false;
+    }
+}
+
+TApplication* Application()
+{
+    return static_cast<TApplication*>(QCoreApplication::instance());
+}

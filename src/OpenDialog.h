@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+// The Open dialog as a component of its form: it keeps the dialog's settings
+// and the last confirmed file between openings, builds the dialog window only
+// when it is first needed, and asks its owner through CanClose before the
+// dialog closes on a confirmed choice.
+class TOpenDialog : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TOpenDialog(QWidget* parent = nullptr);
+    ~TOpenDialog() override;
+
+    // Runs the dialog modally; true if the user confirmed a file.
+    bool Execute();
+
+    // The full path of the choice being confirmed while CanClose runs; the
+    // last confirmed path otherwise (empty before the first one).
+    QString FileName() const;
+
+    // The dialog window, while it exists (for placing and driving it).
+    QFileDialog* dialog() const;
+
+signals:
+    // Raised on confirmation, before the dialog closes; a handler that sets
+    // canClose to false keeps the dialog open for another choice.
+    void CanClose(QObject* sender, bool& canClose);
+
+private:
+    class Window;
+    friend class Window;
+
+    QFileDialog* ensureDialog();
+    void place();
+    bool confirm(const QString& path);
+
+    QPointer<QFileDialog> m_dialog;
+    QString m_fileName;
+    QString m_pending;
+    bool m_confirming = false;
+};

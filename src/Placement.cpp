@@ -1,0 +1,17 @@
+#include "Placement.h"
+
+#include <algorithm>
+
+QPoint openDialogPosition(const QRect& screen, const QSize& dialog)
+{
+    const int freeWidth = std::max(0, screen.width() - dialog.width());
+    const int freeHeight = std::max(0, screen.height() - dialog.height());
+    return {screen.x() + freeWidth / 2, screen.y() + freeHeight / 3};
+}
+
+QPoint centredPosition(const QRect& screen, const QSize& window)
+{
+    const int freeWidth = std::max(0, screen.width() - window.width());
+    const int freeHeight = std::max(0, screen.height() - window.height());
+    return {screen.x() + freeWidth / 2, screen.y() + freeHeight / 2};
+}

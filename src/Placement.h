@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Where the Open dialog goes: centred across the screen, its top a third of
+// the way down the height the dialog leaves free. A dialog taller or wider
+// than the screen starts at the screen's top-left corner.
+QPoint openDialogPosition(const QRect& screen, const QSize& dialog);
+
+// Where a window goes to sit in the middle of the screen.
+QPoint centredPosition(const QRect& screen, const QSize& window);
