@@ -10,6 +10,8 @@ packages=(
     qt6-translations-l10n fonts-wine fonts-liberation libqt6svg6
     # tests: an X server, real clicks and keys, the clipboard, screenshots
     xvfb xauth xdotool xclip x11-utils imagemagick librsvg2-bin
+    # benchmarks (bench/): the X client that times windows, its driver, open() counts
+    libx11-dev libxdamage-dev libxfixes-dev libxtst-dev python3 strace
 )
 
 missing=()

@@ -1,0 +1,344 @@
+#!/usr/bin/env python3
+"""Quendro against a bare Qt window of the same shape, in one private Xvfb.
+
+Runs the program (A) and the baseline (B) alternately, A B A B ..., after a
+warm-up pair, each run timed from outside by xprobe (bench/xprobe.c), and
+prints min / median / max per metric, the ratio of the medians (Quendro /
+baseline) and PASS or FAIL for each target. Started by bench/run.sh, which
+builds both programs first.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+# Window-relative centres of the main window's buttons; the baseline puts its
+# buttons at the same places.
+CHOOSE_BUTTON = "167,18"   # "Scegli file": 130,6 75x25
+INFO_BUTTON = "457,120"    # "INFO": 420,108 75x25
+CAPTION_TICK_MS = 70       # the animated caption's timer
+
+
+def parse_args():
+    p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    p.add_argument("--build", required=True, help="build folder holding src/quendro and bench/")
+    p.add_argument("--runs", type=int, default=10, help="measured runs of each program per series (default 10)")
+    p.add_argument("--idle", type=float, default=10, help="seconds of rest measured per run (default 10)")
+    p.add_argument("--info-runs", type=int, default=3, help="runs with the info box showing (default 3)")
+    p.add_argument("--only", default="start,dialog,info,opens",
+                   help="comma-separated series: start, dialog, info, opens (default all)")
+    p.add_argument("--display", type=int, help="X display number to try first (default: any free)")
+    p.add_argument("--lang", default="it_IT.UTF-8", help="the programs' LANG (default it_IT.UTF-8)")
+    p.add_argument("--out", help="folder for results.json and results.md (default: the build folder)")
+    return p.parse_args()
+
+
+class Xvfb:
+    """A private X server: no window manager, no other client."""
+
+    def __init__(self, display=None):
+        read_end, write_end = os.pipe()
+        args = ["Xvfb"] + ([f":{display}"] if display is not None else []) + [
+            "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
+            "-nolisten", "tcp", "-noreset"]
+        self.process = subprocess.Popen(args, pass_fds=[write_end], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as pipe:
+            number = pipe.readline().strip()
+        if not number:
+            self.process.kill()
+            sys.exit("bench: Xvfb did not start")
+        self.display = f":{number}"
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+
+def probe(xprobe, env, command, probe_args, cwd):
+    """Runs one program under xprobe; returns its figures, or None on failure."""
+    result = subprocess.run([xprobe] + probe_args + ["--"] + command, cwd=cwd, env=env,
+                            capture_output=True, text=True, timeout=180)
+    figures = {}
+    for line in result.stdout.splitlines():
+        key, _, value = line.partition("=")
+        try:
+            figures[key] = float(value)
+        except ValueError:
+            figures[key] = value
+    if result.returncode != 0:
+        sys.stderr.write(f"bench: {' '.join(command)}: {result.stderr.strip()}\n")
+        return None
+    return figures
+
+
+def alternate(label, runs, measure):
+    """A warm-up pair, then A B A B ...; returns ([A figures], [B figures])."""
+    results = ([], [])
+    for i in range(runs + 1):
+        for side in (0, 1):
+            figures = measure(side)
+            if i > 0 and figures is not None:
+                results[side].append(figures)
+        print(f"  {label}: {i}/{runs}", end="\r", file=sys.stderr, flush=True)
+    print(file=sys.stderr)
+    return results
+
+
+def make_folders(root):
+    small = os.path.join(root, "dieci")
+    large = os.path.join(root, "duemila")
+    os.makedirs(small)
+    os.makedirs(large)
+    for i in range(1, 11):
+        with open(os.path.join(small, f"documento{i:02}.txt"), "w") as f:
+            f.write(f"riga di testo {i}\n")
+    # No extensions: a type can only be told by reading the file.
+    for i in range(1, 2001):
+        with open(os.path.join(large, f"documento{i:04}"), "w") as f:
+            f.write(f"riga di testo {i}\n" * 8)
+    return small, large
+
+
+def stats(values):
+    values = [v for v in values if isinstance(v, float)]
+    if not values:
+        return None
+    return min(values), statistics.median(values), max(values)
+
+
+def fmt(value, unit):
+    if value is None:
+        return "—"
+    if unit == "MiB":
+        return f"{value / 1024:.1f}"
+    if unit in ("ms", "%") and value < 10:
+        return f"{value:.2f}" if value else "0"
+    return f"{value:.0f}"
+
+
+def span(s, unit):
+    if s is None:
+        return "—"
+    return f"{fmt(s[0], unit)} / **{fmt(s[1], unit)}** / {fmt(s[2], unit)}"
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+        self.verdicts = []
+
+    def add(self, name, unit, a, b=None, target=None, check=None):
+        """a, b: lists of values of Quendro and the baseline; check(sa, sb) -> bool."""
+        sa, sb = stats(a), stats(b or [])
+        ratio = None
+        if sa and sb and sb[1] > 0:
+            ratio = sa[1] / sb[1]
+        verdict = ""
+        if check is not None:
+            ok = sa is not None and check(sa, sb, ratio)
+            verdict = "PASS" if ok else "FAIL"
+            self.verdicts.append((name, verdict))
+        self.rows.append([name, unit, span(sa, unit), span(sb, unit),
+                          f"{ratio:.2f}×" if ratio is not None else "—", target or "", verdict])
+
+    def markdown(self):
+        head = ["Metric", "Unit", "Quendro min / **median** / max", "Baseline min / **median** / max",
+                "Ratio of medians", "Target", ""]
+        lines = ["| " + " | ".join(head) + " |", "|" + "---|" * len(head)]
+        lines += ["| " + " | ".join(row) + " |" for row in self.rows]
+        return "\n".join(lines)
+
+
+def ratio_at_most(limit):
+    return lambda sa, sb, ratio: ratio is not None and ratio <= limit
+
+
+def all_zero(sa, sb, ratio):
+    return sa[2] == 0
+
+
+def at_most(limit):
+    return lambda sa, sb, ratio: sa[1] <= limit
+
+
+def column(runs, key, scale=1.0):
+    return [r[key] * scale for r in runs if isinstance(r.get(key), float)]
+
+
+def inside(box, rect):
+    """Is the damage box x,y,w,h within rect x,y,w,h?"""
+    bx, by, bw, bh = box
+    rx, ry, rw, rh = rect
+    return bx >= rx and by >= ry and bx + bw <= rx + rw and by + bh <= ry + rh
+
+
+def box_area(box):
+    if not isinstance(box, str):
+        return 0.0
+    _, _, w, h = (int(v) for v in box.split(","))
+    return float(w * h)
+
+
+def count_opens(log, folder):
+    """Files of `folder` that the traced process opened (the folder itself aside)."""
+    pattern = re.compile(r'open(?:at)?\(.*"' + re.escape(folder) + r'/([^"/]+)"')
+    names = set()
+    with open(log) as f:
+        for line in f:
+            m = pattern.search(line)
+            if m and "ENOENT" not in line:
+                names.add(m.group(1))
+    return len(names)
+
+
+def main():
+    args = parse_args()
+    build = os.path.abspath(args.build)
+    out = os.path.abspath(args.out or build)
+    series = set(args.only.split(","))
+    xprobe = os.path.join(build, "bench", "xprobe")
+    quendro = [os.path.join(build, "src", "quendro")]
+    baseline = [os.path.join(build, "bench", "quendro_baseline")]
+    for path in (xprobe, quendro[0], baseline[0]):
+        if not os.access(path, os.X_OK):
+            sys.exit(f"bench: {path} is missing; build with -DQUENDRO_BENCH=ON (bench/run.sh)")
+
+    work = tempfile.mkdtemp(prefix="quendro-bench-")
+    runtime = os.path.join(work, "runtime")
+    os.mkdir(runtime, 0o700)
+    small, large = make_folders(work)
+    xvfb = Xvfb(args.display)
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith(("QT_", "QUENDRO_", "LC_", "XDG_", "DBUS_", "SESSION_MANAGER", "WAYLAND_"))}
+    env.update(DISPLAY=xvfb.display, QT_QPA_PLATFORM="xcb", LANG=args.lang, LC_CTYPE="C.UTF-8",
+               XDG_RUNTIME_DIR=runtime)
+    traced = dict(env, QUENDRO_TRACE="1")
+    programs = (quendro, baseline)
+    with_dialog = (quendro, baseline + ["--dialog"])
+    raw = {"started": datetime.datetime.now().isoformat(timespec="seconds")}
+    table = Table()
+    idle = ["--idle", str(args.idle)]
+    print(f"bench: {xvfb.display}, {args.runs} runs of each after a warm-up pair, {args.idle:g} s of rest",
+          file=sys.stderr)
+
+    try:
+        if "start" in series:
+            a, b = alternate("start", args.runs,
+                             lambda side: probe(xprobe, env, programs[side], idle, work))
+            raw["start"] = {"quendro": a, "baseline": b}
+            table.add("Main window mapped (from exec)", "ms", column(a, "map_ms"), column(b, "map_ms"),
+                      "≤ 1.10×", ratio_at_most(1.10))
+            table.add("Main window first paint (from exec)", "ms", column(a, "paint_ms"), column(b, "paint_ms"))
+            table.add("VmRSS 1 s after exec", "MiB", column(a, "rss_kib"), column(b, "rss_kib"),
+                      "≤ 1.15×", ratio_at_most(1.15))
+            table.add("VmHWM 1 s after exec", "MiB", column(a, "hwm_kib"), column(b, "hwm_kib"))
+            table.add(f"CPU time over {args.idle:g} s at rest", "ms", column(a, "idle_cpu_ms"),
+                      column(b, "idle_cpu_ms"), "0", all_zero)
+            table.add(f"Voluntary context switches over {args.idle:g} s at rest (all threads)", "",
+                      column(a, "idle_csw"), column(b, "idle_csw"), "0", all_zero)
+
+        if "dialog" in series:
+            dialog = ["--dialog", "2", "--listed", "--click", CHOOSE_BUTTON]
+            for folder, files in ((small, "10 files"), (large, "2,000 files")):
+                a, b = alternate(f"dialog, {files}", args.runs,
+                                 lambda side: probe(xprobe, traced, with_dialog[side], dialog, folder))
+                raw[f"dialog {files}"] = {"quendro": a, "baseline": b}
+                big = folder == large
+                for n, which in ((1, "1st"), (2, "2nd")):
+                    table.add(f"Open dialog painted after the click, {which} opening, {files}", "ms",
+                              column(a, f"dialog{n}_paint_ms"), column(b, f"dialog{n}_paint_ms"),
+                              None if big else "≤ 1.10×", None if big else ratio_at_most(1.10))
+                table.add(f"Open dialog listing complete after the click, 1st opening, {files}", "ms",
+                          column(a, "dialog1_listed_ms"), column(b, "dialog1_listed_ms"),
+                          "≤ 0.50×" if big else None, ratio_at_most(0.50) if big else None)
+                table.add(f"Open dialog still (last repaint) after the click, 1st opening, {files}", "ms",
+                          column(a, "dialog1_still_ms"), column(b, "dialog1_still_ms"))
+
+        if "opens" in series and shutil.which("strace"):
+            opened = []
+            for command in with_dialog:
+                log = os.path.join(work, "strace.log")
+                traced_command = ["strace", "-f", "-qq", "-e", "trace=open,openat", "-o", log] + command
+                probe(xprobe, traced, traced_command,
+                      ["--dialog", "1", "--listed", "--click", CHOOSE_BUTTON, "--timeout", "60"], large)
+                opened.append(float(count_opens(log, large)))
+            raw["opens"] = {"quendro": opened[0], "baseline": opened[1]}
+            table.add("Files opened while listing the 2,000-file folder (strace)", "",
+                      [opened[0]], [opened[1]], "0", all_zero)
+
+        if "info" in series:
+            info = ["--info", "--click", INFO_BUTTON, "--timeout", "5"] + idle
+            runs = []
+            for i in range(args.info_runs):
+                figures = probe(xprobe, traced, quendro, info, work)
+                if figures is None:
+                    break
+                runs.append(figures)
+            raw["info"] = runs
+            if runs:
+                ticks = args.idle * 1000 / CAPTION_TICK_MS
+                table.add(f"Info box showing: CPU over {args.idle:g} s", "%", column(runs, "info_cpu_pct"),
+                          None, "≤ 2%", at_most(2.0))
+                table.add("Info box showing: wakeups (voluntary context switches) per second", "",
+                          column(runs, "info_csw", 1 / args.idle))
+                table.add("Info box showing: repainted area per caption tick", "px²",
+                          column(runs, "info_damage_area", 1 / ticks))
+
+                def caption_only(sa, sb, ratio):
+                    for r in runs:
+                        caption = r.get("info_caption")
+                        box = r.get("info_damage_box")
+                        if not isinstance(caption, str) or not isinstance(box, str):
+                            return False
+                        if not inside([int(v) for v in box.split(",")], [int(v) for v in caption.split(",")]):
+                            return False
+                    return True
+
+                caption = runs[0].get("info_caption", "?")
+                table.add(f"Info box showing: bounding box of all repaints (caption at {caption})", "px²",
+                          [box_area(r.get("info_damage_box")) for r in runs], None,
+                          "caption only", caption_only)
+                table.add(f"Info box hidden again: CPU time over {args.idle:g} s", "ms",
+                          column(runs, "hidden_cpu_ms"), None, "0", all_zero)
+                table.add(f"Info box hidden again: voluntary context switches over {args.idle:g} s", "",
+                          column(runs, "hidden_csw"), None, "0", all_zero)
+            else:
+                print("bench: no info box opened on INFO; its series is left out", file=sys.stderr)
+    finally:
+        xvfb.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+    qt = subprocess.run(["qtpaths6", "--qt-version"], capture_output=True, text=True).stdout.strip()
+    cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
+    header = (f"{raw['started']}, Qt {qt or '?'}, {platform.system()} {platform.release()}, {cpu}, "
+              f"{os.cpu_count()} CPUs; {args.runs} runs of each after a warm-up pair, interleaved; "
+              f"LANG={args.lang}")
+    report = header + "\n\n" + table.markdown() + "\n"
+    print(report)
+    failed = [name for name, verdict in table.verdicts if verdict == "FAIL"]
+    print(f"{len(table.verdicts) - len(failed)} of {len(table.verdicts)} targets met"
+          + (": FAIL " + "; ".join(failed) if failed else ""))
+    os.makedirs(out, exist_ok=True)
+    with open(os.path.join(out, "results.md"), "w") as f:
+        f.write(report)
+    with open(os.path.join(out, "results.json"), "w") as f:
+        json.dump(raw, f, indent=1)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

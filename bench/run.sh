@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds Quendro, the bare Qt baseline and the X client in one build type, in a
+# build folder of their own, then runs the benchmark in a private Xvfb.
+#   bench/run.sh [--runs N] [--idle S] [--only start,dialog,info,opens] ...
+# The build folder is build-bench/ unless QUENDRO_BENCH_BUILD names another.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${QUENDRO_BENCH_BUILD:-build-bench}
+bash scripts/setup.sh
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRO_BENCH=ON \
+    -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j "${QUENDRO_BENCH_JOBS:-2}"
+exec python3 bench/bench.py --build "$build" "$@"

@@ -1,0 +1,622 @@
+/*
+ * xprobe: starts a program on an X server that has no window manager and
+ * times it from the outside, the way a user would see it.
+ *
+ *   xprobe [options] -- program [arguments...]
+ *
+ * Before starting the program it selects SubstructureNotify on the root
+ * window, so it sees every top-level window created and mapped, and puts a
+ * Damage object on each one, so it sees every paint. Times are milliseconds
+ * from just before the program's exec (CLOCK_MONOTONIC, the clock the
+ * program's own trace uses too).
+ *
+ * Modes (one per run):
+ *   default        map and first paint of the main window, VmRSS/VmHWM at
+ *                  --settle ms after exec, then CPU time and voluntary context
+ *                  switches over --idle seconds of rest.
+ *   --dialog N     after settling, clicks at --click X,Y (main window
+ *                  coordinates) N times; each time it times the new window's
+ *                  map and first paint, with --listed the "listed" line of
+ *                  the program's trace (stderr, QUENDRO_TRACE), and the last paint before
+ *                  the window stays still (a blinking text cursor aside),
+ *                  then closes it (WM_DELETE_WINDOW).
+ *   --info         after settling, clicks at --click X,Y, times the new
+ *                  window, then over --idle seconds measures CPU, wakeups and
+ *                  every repainted rectangle of it; then closes it and
+ *                  measures rest again.
+ *
+ * Output: one "key=value" per line on stdout.
+ */
+#define _GNU_SOURCE
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#define MAX_WINDOWS 256
+/* A blinking text cursor repaints a few pixels twice a second; anything
+ * smaller than this is not taken as the window still changing. */
+#define CURSOR_AREA 256
+
+struct window {
+    Window id;
+    Damage damage;
+    int mapped;
+    double map_time;        /* last MapNotify */
+    double unmap_time;      /* last UnmapNotify */
+    double first_paint;     /* first damage after the last map, 0 if none yet */
+    double last_paint;      /* last damage seen */
+    double last_change;     /* last damage bigger than a text cursor's blink */
+    /* damage totals while accumulating */
+    long events;
+    double area;
+    int x0, y0, x1, y1;     /* union of damaged rectangles */
+};
+
+static Display* dpy;
+static Window root;
+static int damage_event_base;
+static struct window windows[MAX_WINDOWS];
+static int window_count;
+static double t0;           /* just before exec */
+static pid_t child = -1;
+static int trace_fd = -1;   /* read end of the child's stderr */
+static char trace_buf[65536];
+static size_t trace_len;
+static double trace_listed;  /* time of the last "listed" trace line */
+static long trace_listed_rows = -1;
+static char cwd[4096];       /* the folder the program starts in */
+static char caption_rect[64]; /* "x,y,w,h" of the animated caption, from the trace */
+
+static double now_ms(void)
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (double)ts.tv_sec * 1e3 + (double)ts.tv_nsec / 1e6;
+}
+
+static void die(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    fprintf(stderr, "xprobe: ");
+    vfprintf(stderr, fmt, args);
+    fprintf(stderr, "\n");
+    va_end(args);
+    if (child > 0)
+        kill(child, SIGKILL);
+    exit(2);
+}
+
+/* Windows come and go; requests on one that just went are not our fault. */
+static int ignore_errors(Display* d, XErrorEvent* e)
+{
+    (void)d;
+    (void)e;
+    return 0;
+}
+
+static struct window* find_window(Window id)
+{
+    for (int i = 0; i < window_count; i++)
+        if (windows[i].id == id)
+            return &windows[i];
+    return NULL;
+}
+
+static struct window* add_window(Window id)
+{
+    struct window* w = find_window(id);
+    if (w)
+        return w;
+    if (window_count == MAX_WINDOWS)
+        die("too many windows");
+    w = &windows[window_count++];
+    memset(w, 0, sizeof *w);
+    w->id = id;
+    w->damage = XDamageCreate(dpy, id, XDamageReportRawRectangles);
+    return w;
+}
+
+static void reset_damage(struct window* w)
+{
+    w->events = 0;
+    w->area = 0;
+    w->x0 = w->y0 = 1 << 30;
+    w->x1 = w->y1 = -(1 << 30);
+}
+
+/* ---- the program's trace on its stderr ---------------------------------- */
+
+/* Lines "quendro-trace <ns> <what> [details]" are ours; the rest is passed on. */
+static void trace_line(char* line)
+{
+    double ns;
+    char what[64];
+    int used = 0;
+    if (sscanf(line, "quendro-trace %lf %63s %n", &ns, what, &used) < 2) {
+        fprintf(stderr, "%s\n", line);
+        return;
+    }
+    const char* rest = line + used;
+    const double t = ns / 1e6;
+    if (strcmp(what, "listed") == 0) {
+        /* "listed <rows> <folder>": only the folder the program was started in */
+        char* folder = NULL;
+        const long rows = strtol(rest, &folder, 10);
+        while (*folder == ' ')
+            folder++;
+        if (!cwd[0] || strcmp(folder, cwd) == 0) {
+            trace_listed = t;
+            trace_listed_rows = rows;
+        }
+    } else if (strcmp(what, "caption") == 0) {
+        snprintf(caption_rect, sizeof caption_rect, "%s", rest);
+        caption_rect[strcspn(caption_rect, " \n")] = 0;
+    }
+}
+
+static void read_trace(void)
+{
+    for (;;) {
+        const ssize_t n = read(trace_fd, trace_buf + trace_len, sizeof trace_buf - 1 - trace_len);
+        if (n <= 0) {
+            if (n == 0) {
+                close(trace_fd);
+                trace_fd = -1;
+            }
+            return;
+        }
+        trace_len += (size_t)n;
+        trace_buf[trace_len] = 0;
+        char* start = trace_buf;
+        char* end;
+        while ((end = strchr(start, '\n'))) {
+            *end = 0;
+            trace_line(start);
+            start = end + 1;
+        }
+        trace_len -= (size_t)(start - trace_buf);
+        memmove(trace_buf, start, trace_len);
+        if (trace_len == sizeof trace_buf - 1)
+            trace_len = 0; /* an endless line: drop it */
+    }
+}
+
+/* ---- X events ------------------------------------------------------------ */
+
+static void handle_event(XEvent* ev, double t)
+{
+    if (ev->type == CreateNotify) {
+        if (ev->xcreatewindow.parent == root && !ev->xcreatewindow.override_redirect)
+            add_window(ev->xcreatewindow.window);
+    } else if (ev->type == MapNotify) {
+        struct window* w = find_window(ev->xmap.window);
+        if (w) {
+            w->mapped = 1;
+            w->map_time = t;
+            w->first_paint = 0;
+            w->last_change = 0;
+        }
+    } else if (ev->type == UnmapNotify) {
+        struct window* w = find_window(ev->xunmap.window);
+        if (w) {
+            w->mapped = 0;
+            w->unmap_time = t;
+        }
+    } else if (ev->type == damage_event_base + XDamageNotify) {
+        XDamageNotifyEvent* de = (XDamageNotifyEvent*)ev;
+        struct window* w = find_window(de->drawable);
+        if (!w || !w->mapped)
+            return;
+        if (w->first_paint == 0)
+            w->first_paint = t;
+        w->last_paint = t;
+        if (de->area.width * de->area.height > CURSOR_AREA)
+            w->last_change = t;
+        w->events++;
+        w->area += (double)de->area.width * de->area.height;
+        if (de->area.x < w->x0) w->x0 = de->area.x;
+        if (de->area.y < w->y0) w->y0 = de->area.y;
+        if (de->area.x + de->area.width > w->x1) w->x1 = de->area.x + de->area.width;
+        if (de->area.y + de->area.height > w->y1) w->y1 = de->area.y + de->area.height;
+    }
+}
+
+/* Handles events and trace lines until done() says so or the deadline
+ * passes; returns 1 if done() said so. */
+static int pump_until(double deadline, int (*done)(void*), void* arg)
+{
+    for (;;) {
+        while (XPending(dpy)) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            handle_event(&ev, now_ms());
+        }
+        if (done && done(arg))
+            return 1;
+        const double left = deadline - now_ms();
+        if (left <= 0)
+            return 0;
+        struct pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {trace_fd, POLLIN, 0}};
+        const int count = trace_fd >= 0 ? 2 : 1;
+        if (poll(fds, (nfds_t)count, (int)(left + 1)) < 0 && errno != EINTR)
+            die("poll: %s", strerror(errno));
+        if (count == 2 && fds[1].revents)
+            read_trace();
+    }
+}
+
+static void pump_for(double ms)
+{
+    pump_until(now_ms() + ms, NULL, NULL);
+}
+
+/* A mapped top-level window other than `except`, the newest first. */
+static struct window* mapped_window(Window except)
+{
+    for (int i = window_count - 1; i >= 0; i--)
+        if (windows[i].mapped && windows[i].id != except)
+            return &windows[i];
+    return NULL;
+}
+
+static int has_mapped(void* except)
+{
+    return mapped_window(*(Window*)except) != NULL;
+}
+
+static int has_painted(void* w)
+{
+    return ((struct window*)w)->first_paint > 0;
+}
+
+static int is_unmapped(void* w)
+{
+    return !((struct window*)w)->mapped;
+}
+
+static int has_listed(void* since)
+{
+    return trace_listed > *(double*)since;
+}
+
+static long window_pid(Window id)
+{
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = NULL;
+    long pid = -1;
+    const Atom atom = XInternAtom(dpy, "_NET_WM_PID", False);
+    if (XGetWindowProperty(dpy, id, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && count == 1 && format == 32)
+        pid = (long)*(unsigned long*)data;
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+static void close_window(Window id)
+{
+    XEvent ev;
+    memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = id;
+    ev.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = (long)XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, id, False, NoEventMask, &ev);
+    XFlush(dpy);
+}
+
+/* A left click at (x, y) of window `id`; returns the time it was sent. */
+static double click(Window id, int x, int y)
+{
+    int rx, ry;
+    Window unused;
+    XTranslateCoordinates(dpy, id, root, x, y, &rx, &ry, &unused);
+    XTestFakeMotionEvent(dpy, -1, rx, ry, CurrentTime);
+    XSync(dpy, False);
+    pump_for(50); /* let the program see the pointer arrive, as a hand would */
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XFlush(dpy);
+    return now_ms();
+}
+
+/* ---- /proc --------------------------------------------------------------- */
+
+static long status_field(pid_t pid, const char* task, const char* key)
+{
+    char path[512], line[256];
+    if (task)
+        snprintf(path, sizeof path, "/proc/%d/task/%s/status", (int)pid, task);
+    else
+        snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+    FILE* f = fopen(path, "r");
+    if (!f)
+        return -1;
+    long value = -1;
+    const size_t len = strlen(key);
+    while (fgets(line, sizeof line, f))
+        if (strncmp(line, key, len) == 0 && line[len] == ':') {
+            value = strtol(line + len + 1, NULL, 10);
+            break;
+        }
+    fclose(f);
+    return value;
+}
+
+struct usage {
+    double cpu_ticks_ms; /* utime + stime of the whole process, clock-tick grained */
+    double cpu_ns;       /* time on a CPU, summed over its threads (schedstat) */
+    long csw_main;       /* voluntary context switches of the main thread */
+    long csw_all;        /* ... of all its threads */
+    long csw_forced;     /* involuntary ones, all threads */
+    int threads;
+};
+
+static struct usage usage_of(pid_t pid)
+{
+    struct usage u = {0};
+    char path[512], buf[1024];
+    snprintf(path, sizeof path, "/proc/%d/stat", (int)pid);
+    FILE* f = fopen(path, "r");
+    if (f) {
+        if (fgets(buf, sizeof buf, f)) {
+            const char* p = strrchr(buf, ')');
+            unsigned long utime = 0, stime = 0;
+            /* after "(comm)": state ppid pgrp session tty tpgid flags minflt
+             * cminflt majflt cmajflt utime stime */
+            if (p && sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
+                            &stime) == 2)
+                u.cpu_ticks_ms = (double)(utime + stime) * 1000.0 / (double)sysconf(_SC_CLK_TCK);
+        }
+        fclose(f);
+    }
+    u.csw_main = status_field(pid, NULL, "voluntary_ctxt_switches");
+    snprintf(path, sizeof path, "/proc/%d/task", (int)pid);
+    DIR* dir = opendir(path);
+    if (!dir)
+        return u;
+    struct dirent* entry;
+    while ((entry = readdir(dir))) {
+        if (entry->d_name[0] == '.')
+            continue;
+        u.threads++;
+        u.csw_all += status_field(pid, entry->d_name, "voluntary_ctxt_switches");
+        u.csw_forced += status_field(pid, entry->d_name, "nonvoluntary_ctxt_switches");
+        snprintf(path, sizeof path, "/proc/%d/task/%s/schedstat", (int)pid, entry->d_name);
+        f = fopen(path, "r");
+        if (f) {
+            double ns = 0;
+            if (fscanf(f, "%lf", &ns) == 1)
+                u.cpu_ns += ns;
+            fclose(f);
+        }
+    }
+    closedir(dir);
+    return u;
+}
+
+static void print_rest(const char* prefix, pid_t pid, double seconds, Window watched)
+{
+    struct window* w = find_window(watched);
+    if (w)
+        reset_damage(w);
+    const struct usage before = usage_of(pid);
+    pump_for(seconds * 1000.0);
+    const struct usage after = usage_of(pid);
+    printf("%s_cpu_ms=%.3f\n", prefix, (after.cpu_ns - before.cpu_ns) / 1e6);
+    printf("%s_cpu_tick_ms=%.0f\n", prefix, after.cpu_ticks_ms - before.cpu_ticks_ms);
+    printf("%s_cpu_pct=%.3f\n", prefix, (after.cpu_ns - before.cpu_ns) / 1e7 / seconds);
+    printf("%s_csw=%ld\n", prefix, after.csw_all - before.csw_all);
+    printf("%s_csw_main=%ld\n", prefix, after.csw_main - before.csw_main);
+    printf("%s_csw_forced=%ld\n", prefix, after.csw_forced - before.csw_forced);
+    printf("%s_threads=%d\n", prefix, after.threads);
+    if (w) {
+        printf("%s_damage_events=%ld\n", prefix, w->events);
+        printf("%s_damage_area=%.0f\n", prefix, w->area);
+        if (w->events)
+            printf("%s_damage_box=%d,%d,%d,%d\n", prefix, w->x0, w->y0, w->x1 - w->x0,
+                   w->y1 - w->y0);
+    }
+}
+
+/* ---- main ---------------------------------------------------------------- */
+
+static void usage_exit(void)
+{
+    fprintf(stderr, "usage: xprobe [--idle S] [--settle MS] [--timeout S] [--click X,Y]\n"
+                    "              [--dialog N [--listed] | --info] -- program [args...]\n");
+    exit(2);
+}
+
+int main(int argc, char** argv)
+{
+    double idle = 10, settle = 1000, timeout = 30;
+    int click_x = -1, click_y = -1, dialogs = 0, info = 0, listed = 0;
+    int i = 1;
+    for (; i < argc; i++) {
+        if (strcmp(argv[i], "--") == 0) {
+            i++;
+            break;
+        }
+        if (strcmp(argv[i], "--info") == 0) {
+            info = 1;
+            continue;
+        }
+        if (strcmp(argv[i], "--listed") == 0) {
+            listed = 1;
+            continue;
+        }
+        if (i + 1 >= argc)
+            usage_exit();
+        if (strcmp(argv[i], "--idle") == 0)
+            idle = atof(argv[++i]);
+        else if (strcmp(argv[i], "--settle") == 0)
+            settle = atof(argv[++i]);
+        else if (strcmp(argv[i], "--timeout") == 0)
+            timeout = atof(argv[++i]);
+        else if (strcmp(argv[i], "--dialog") == 0)
+            dialogs = atoi(argv[++i]);
+        else if (strcmp(argv[i], "--click") == 0) {
+            if (sscanf(argv[++i], "%d,%d", &click_x, &click_y) != 2)
+                usage_exit();
+        } else
+            usage_exit();
+    }
+    if (i >= argc || ((dialogs || info) && click_x < 0))
+        usage_exit();
+
+    if (!getcwd(cwd, sizeof cwd))
+        cwd[0] = 0;
+    dpy = XOpenDisplay(NULL);
+    if (!dpy)
+        die("cannot open display");
+    XSetErrorHandler(ignore_errors);
+    root = DefaultRootWindow(dpy);
+    int damage_error_base, major, minor, event_base, error_base;
+    if (!XDamageQueryExtension(dpy, &damage_event_base, &damage_error_base))
+        die("no DAMAGE extension");
+    XDamageQueryVersion(dpy, &major, &minor);
+    if (!XTestQueryExtension(dpy, &event_base, &error_base, &major, &minor))
+        die("no XTEST extension");
+    XSelectInput(dpy, root, SubstructureNotifyMask);
+    XSync(dpy, False);
+
+    int pipe_fds[2];
+    if (pipe2(pipe_fds, O_CLOEXEC) != 0)
+        die("pipe: %s", strerror(errno));
+    fflush(NULL);
+    t0 = now_ms();
+    child = fork();
+    if (child < 0)
+        die("fork: %s", strerror(errno));
+    if (child == 0) {
+        dup2(pipe_fds[1], STDERR_FILENO);
+        execvp(argv[i], argv + i);
+        fprintf(stderr, "xprobe: exec %s: %s\n", argv[i], strerror(errno));
+        _exit(127);
+    }
+    close(pipe_fds[1]);
+    trace_fd = pipe_fds[0];
+    fcntl(trace_fd, F_SETFL, O_NONBLOCK);
+
+    const Window none = None;
+    if (!pump_until(t0 + timeout * 1000, has_mapped, (void*)&none))
+        die("no window mapped within %.0f s", timeout);
+    struct window* main_window = mapped_window(None);
+    const Window main_id = main_window->id;
+    printf("map_ms=%.3f\n", main_window->map_time - t0);
+    if (!pump_until(t0 + timeout * 1000, has_painted, main_window))
+        die("main window not painted within %.0f s", timeout);
+    main_window = find_window(main_id);
+    printf("paint_ms=%.3f\n", main_window->first_paint - t0);
+
+    /* The window's _NET_WM_PID names the process even when the program was
+     * started through a wrapper. */
+    long pid = window_pid(main_id);
+    if (pid <= 0)
+        pid = child;
+
+    if (now_ms() < t0 + settle)
+        pump_until(t0 + settle, NULL, NULL);
+    printf("rss_kib=%ld\n", status_field((pid_t)pid, NULL, "VmRSS"));
+    printf("hwm_kib=%ld\n", status_field((pid_t)pid, NULL, "VmHWM"));
+
+    if (dialogs) {
+        for (int n = 1; n <= dialogs; n++) {
+            const double listed_before = trace_listed;
+            const double t = click(main_id, click_x, click_y);
+            if (!pump_until(t + timeout * 1000, has_mapped, (void*)&main_id))
+                die("no dialog mapped within %.0f s", timeout);
+            struct window* dialog = mapped_window(main_id);
+            const Window dialog_id = dialog->id;
+            printf("dialog%d_map_ms=%.3f\n", n, dialog->map_time - t);
+            if (!pump_until(t + timeout * 1000, has_painted, dialog))
+                die("dialog not painted within %.0f s", timeout);
+            dialog = find_window(dialog_id);
+            printf("dialog%d_paint_ms=%.3f\n", n, dialog->first_paint - t);
+            /* The folder's listing: the trace's word when the program gives it
+             * (a listing already held is not announced again); and the last
+             * paint before the dialog stays still for a second. */
+            if (listed)
+                pump_until(n == 1 ? t + timeout * 1000 : dialog->first_paint + 1500, has_listed,
+                           (void*)&listed_before);
+            if (trace_listed > listed_before) {
+                printf("dialog%d_listed_ms=%.3f\n", n, trace_listed - t);
+                printf("dialog%d_listed_rows=%ld\n", n, trace_listed_rows);
+            }
+            for (;;) {
+                const double last = dialog->last_change;
+                pump_for(1000);
+                dialog = find_window(dialog_id);
+                if (dialog->last_change == last || now_ms() > t + timeout * 1000)
+                    break;
+            }
+            printf("dialog%d_still_ms=%.3f\n", n, dialog->last_change - t);
+            close_window(dialog_id);
+            if (!pump_until(now_ms() + timeout * 1000, is_unmapped, dialog))
+                die("dialog not closed within %.0f s", timeout);
+            pump_for(500);
+        }
+    }
+
+    if (info) {
+        const double t = click(main_id, click_x, click_y);
+        if (!pump_until(t + timeout * 1000, has_mapped, (void*)&main_id))
+            die("no window mapped on click within %.0f s", timeout);
+        struct window* box = mapped_window(main_id);
+        const Window box_id = box->id;
+        printf("info_map_ms=%.3f\n", box->map_time - t);
+        if (!pump_until(t + timeout * 1000, has_painted, box))
+            die("window not painted within %.0f s", timeout);
+        box = find_window(box_id);
+        printf("info_paint_ms=%.3f\n", box->first_paint - t);
+        pump_for(1000);
+        XWindowAttributes attributes;
+        XGetWindowAttributes(dpy, box_id, &attributes);
+        printf("info_size=%d,%d\n", attributes.width, attributes.height);
+        if (caption_rect[0])
+            printf("info_caption=%s\n", caption_rect);
+        print_rest("info", (pid_t)pid, idle, box_id);
+        find_window(main_id)->events = 0;
+        close_window(box_id);
+        if (!pump_until(now_ms() + timeout * 1000, is_unmapped, find_window(box_id)))
+            die("window not closed within %.0f s", timeout);
+        pump_for(1000);
+        print_rest("hidden", (pid_t)pid, idle, main_id);
+    } else if (!dialogs) {
+        print_rest("idle", (pid_t)pid, idle, main_id);
+    }
+
+    fflush(stdout);
+    if (pid != child)
+        kill((pid_t)pid, SIGTERM);
+    kill(child, SIGTERM);
+    for (int tries = 0; tries < 100; tries++) {
+        if (waitpid(child, NULL, WNOHANG) == child)
+            return 0;
+        usleep(20000);
+    }
+    kill(child, SIGKILL);
+    waitpid(child, NULL, 0);
+    return 0;
+}
