@@ -38,8 +38,47 @@ def parse_args():
                    help="comma-separated series: start, dialog, info, opens (default all)")
     p.add_argument("--display", type=int, help="X display number to try first (default: any free)")
     p.add_argument("--lang", default="it_IT.UTF-8", help="the programs' LANG (default it_IT.UTF-8)")
+    p.add_argument("--program", help="the program to measure (default: the build's src/quendro)")
+    p.add_argument("--baseline", help="the baseline (default: the build's bench/quendro_baseline)")
     p.add_argument("--out", help="folder for results.json and results.md (default: the build folder)")
     return p.parse_args()
+
+
+SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={dir}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+class SessionBus:
+    """A private D-Bus session bus, as a desktop session has one. Without it Qt
+    would autolaunch a bus (dbus-launch) from inside whichever program starts
+    first and leave it running; no service directories, so nothing is
+    activated on it either."""
+
+    def __init__(self, folder):
+        config = os.path.join(folder, "session.conf")
+        with open(config, "w") as f:
+            f.write(SESSION_BUS_CONFIG.format(dir=folder))
+        self.process = subprocess.Popen(["dbus-daemon", "--config-file", config, "--nofork",
+                                         "--print-address=1"], stdout=subprocess.PIPE, text=True)
+        self.address = self.process.stdout.readline().strip()
+        if not self.address:
+            self.process.kill()
+            sys.exit("bench: dbus-daemon did not start")
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(5)
 
 
 class Xvfb:
@@ -211,8 +250,8 @@ def main():
     out = os.path.abspath(args.out or build)
     series = set(args.only.split(","))
     xprobe = os.path.join(build, "bench", "xprobe")
-    quendro = [os.path.join(build, "src", "quendro")]
-    baseline = [os.path.join(build, "bench", "quendro_baseline")]
+    quendro = [os.path.abspath(args.program or os.path.join(build, "src", "quendro"))]
+    baseline = [os.path.abspath(args.baseline or os.path.join(build, "bench", "quendro_baseline"))]
     for path in (xprobe, quendro[0], baseline[0]):
         if not os.access(path, os.X_OK):
             sys.exit(f"bench: {path} is missing; build with -DQUENDRO_BENCH=ON (bench/run.sh)")
@@ -221,11 +260,14 @@ def main():
     runtime = os.path.join(work, "runtime")
     os.mkdir(runtime, 0o700)
     small, large = make_folders(work)
+    bus_folder = os.path.join(work, "bus")
+    os.mkdir(bus_folder, 0o700)
+    bus = SessionBus(bus_folder)
     xvfb = Xvfb(args.display)
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(("QT_", "QUENDRO_", "LC_", "XDG_", "DBUS_", "SESSION_MANAGER", "WAYLAND_"))}
     env.update(DISPLAY=xvfb.display, QT_QPA_PLATFORM="xcb", LANG=args.lang, LC_CTYPE="C.UTF-8",
-               XDG_RUNTIME_DIR=runtime)
+               XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS=bus.address)
     traced = dict(env, QUENDRO_TRACE="1")
     programs = (quendro, baseline)
     with_dialog = (quendro, baseline + ["--dialog"])
@@ -243,6 +285,8 @@ def main():
             table.add("Main window mapped (from exec)", "ms", column(a, "map_ms"), column(b, "map_ms"),
                       "≤ 1.10×", ratio_at_most(1.10))
             table.add("Main window first paint (from exec)", "ms", column(a, "paint_ms"), column(b, "paint_ms"))
+            table.add("CPU time used in the first second", "ms", column(a, "start_cpu_ms"),
+                      column(b, "start_cpu_ms"))
             table.add("VmRSS 1 s after exec", "MiB", column(a, "rss_kib"), column(b, "rss_kib"),
                       "≤ 1.15×", ratio_at_most(1.15))
             table.add("VmHWM 1 s after exec", "MiB", column(a, "hwm_kib"), column(b, "hwm_kib"))
@@ -320,6 +364,7 @@ def main():
                 print("bench: no info box opened on INFO; its series is left out", file=sys.stderr)
     finally:
         xvfb.stop()
+        bus.stop()
         shutil.rmtree(work, ignore_errors=True)
 
     qt = subprocess.run(["qtpaths6", "--qt-version"], capture_output=True, text=True).stdout.strip()

@@ -538,6 +538,7 @@ int main(int argc, char** argv)
 
     if (now_ms() < t0 + settle)
         pump_until(t0 + settle, NULL, NULL);
+    printf("start_cpu_ms=%.3f\n", usage_of((pid_t)pid).cpu_ns / 1e6);
     printf("rss_kib=%ld\n", status_field((pid_t)pid, NULL, "VmRSS"));
     printf("hwm_kib=%ld\n", status_field((pid_t)pid, NULL, "VmHWM"));
 

@@ -11,7 +11,7 @@ packages=(
     # tests: an X server, real clicks and keys, the clipboard, screenshots
     xvfb xauth xdotool xclip x11-utils imagemagick librsvg2-bin
     # benchmarks (bench/): the X client that times windows, its driver, open() counts
-    libx11-dev libxdamage-dev libxfixes-dev libxtst-dev python3 strace
+    libx11-dev libxdamage-dev libxfixes-dev libxtst-dev python3 strace dbus-daemon
 )
 
 missing=()
