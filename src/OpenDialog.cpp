@@ -1,5 +1,6 @@
 #include "OpenDialog.h"
 
+#include "Application.h"
 #include "Placement.h"
 
 #include <QDir>
@@ -89,7 +90,9 @@ bool TOpenDialog::confirm(const QString& path)
     m_confirming = true;
     const auto done = qScopeGuard([this] { m_confirming = false; });
     bool canClose = true;
-    emit CanClose(this, canClose);
+    // A faulty handler is reported and the choice stays unconfirmed.
+    if (!Handled([&] { emit CanClose(this, canClose); }))
+        canClose = false;
     if (canClose)
         m_fileName = m_pending;
     return canClose;

@@ -32,7 +32,8 @@ private slots:
     void fileNameIsLiveDuringConfirmation();
     void fieldsAreReadOnlyButSelectableAndCopyable();
     void resizingKeepsControlsInPlace();
-    void faultInHandlerIsShownAndLoopGoesOn();
+    void faultEscapingAnEventIsShownAndLoopGoesOn_data();
+    void faultEscapingAnEventIsShownAndLoopGoesOn();
     void faultInsideDialogConfirmationKeepsDialogUsable();
     void closingMainWindowEndsProgramWhateverElseShows_data();
     void closingMainWindowEndsProgramWhateverElseShows();
@@ -203,20 +204,52 @@ void TestForm1::resizingKeepsControlsInPlace()
     QVERIFY(m_form->minimumSize().isNull() || m_form->minimumSize() != m_form->maximumSize());
 }
 
-void TestForm1::faultInHandlerIsShownAndLoopGoesOn()
+namespace {
+// Something of the program's that faults while it handles an event.
+class Faulty : public QObject
 {
-    connect(m_form->Button3, &QPushButton::clicked, this,
-            [] { throw std::runtime_error("Guasto di prova"); });
+public:
+    explicit Faulty(bool standard) : m_standard(standard) {}
 
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (m_standard)
+            throw std::runtime_error("Guasto di prova");
+        throw 42;
+    }
+
+private:
+    bool m_standard;
+};
+} // namespace
+
+void TestForm1::faultEscapingAnEventIsShownAndLoopGoesOn_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("standard exception") << true << "Guasto di prova";
+    QTest::newRow("anything else thrown") << false << "Eccezione sconosciuta";
+}
+
+void TestForm1::faultEscapingAnEventIsShownAndLoopGoesOn()
+{
+    QFETCH(bool, standard);
+    QFETCH(QString, message);
+
+    Faulty faulty(standard);
     QString shown;
     ModalDriver driver;
     driver.onNext("QMessageBox", [&](QWidget* box) {
         shown = static_cast<QMessageBox*>(box)->text();
         QTest::keyClick(box, Qt::Key_Return);
     });
-    QTest::mouseClick(m_form->Button3, Qt::LeftButton);
-    QVERIFY(driver.done());
-    QCOMPARE(shown, QStringLiteral("Guasto di prova"));
+    QCoreApplication::postEvent(&faulty, new QEvent(QEvent::User));
+    QTRY_VERIFY(driver.done());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(shown, message);
 
     // The program goes on: the next choice works as ever.
     const QString path = m_dir.filePath(QStringLiteral("dopo il guasto.txt"));
