@@ -3,6 +3,8 @@
 #include "Application.h"
 #include "Placement.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QScreen>
@@ -22,6 +24,12 @@ public:
             const QStringList files = selectedFiles();
             if (!files.isEmpty() && !m_owner->confirm(files.constFirst()))
                 return;
+        }
+        // Enter in the name box closes the dialog while its completion list is
+        // still up, and Qt leaves that list on the screen: close it with us.
+        for (QCompleter* completer : findChildren<QCompleter*>()) {
+            if (QAbstractItemView* list = completer->popup(); list->isVisible())
+                list->hide();
         }
         QFileDialog::done(result);
     }

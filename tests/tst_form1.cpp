@@ -69,6 +69,8 @@ void TestForm1::choose(const std::function<void(QWidget*)>& inDialog)
     // The click returns once the modal dialog has closed.
     QVERIFY(driver.done());
     QVERIFY(!QApplication::activeModalWidget());
+    // Nothing of the dialog outlives it, such as the name box's completion list.
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 void TestForm1::chooseTyped(const QString& typed)
