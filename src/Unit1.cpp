@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "PathName.h"
+#include "Unit2.h"
 
 TForm1* Form1 = nullptr;
 
@@ -26,4 +27,9 @@ void TForm1::Button2Click()
     close();
 }
 
-void TForm1::Button3Click() {}
+void TForm1::Button3Click()
+{
+    AboutBox->show();
+    AboutBox->raise();
+    AboutBox->activateWindow();
+}
