@@ -207,7 +207,9 @@ class Quendro:
         self.xdotool("type", "--delay", "15", "--", text)
 
     def click_at(self, x, y):
-        self.xdotool("mousemove", "--sync", str(x), str(y), "click", "1")
+        # No --sync: it waits for the pointer to move, forever if it is already
+        # there; the server handles the fake motion and the click in order anyway.
+        self.xdotool("mousemove", str(x), str(y), "click", "1")
 
     def widget_centre(self, name):
         left, top, width, height = self.geometry[name]
@@ -367,6 +369,12 @@ class Quendro:
             self.proc.wait(TOOL_TIMEOUT)
         self.log.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+def sanitizer_reports(output):
+    """The lines in which AddressSanitizer, LeakSanitizer or UBSan report a fault."""
+    marks = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
+    return [line for line in output.splitlines() if any(mark in line for mark in marks)]
 
 
 def exit_description(status):
