@@ -137,7 +137,7 @@ class XServer:
 class Quendro:
     """The program running on a test server, and what a user can do with it."""
 
-    def __init__(self, server, prefix=(), workdir=None):
+    def __init__(self, server, prefix=(), workdir=None, env=None):
         if not QUENDRO or not os.access(QUENDRO, os.X_OK):
             raise RuntimeError(f"QUENDRO_BIN does not name the built program: {QUENDRO!r}")
         self.server = server
@@ -152,7 +152,7 @@ class Quendro:
         # No session bus: without one, D-Bus would start a bus daemon of its
         # own for the display, which outlives the program.
         env = dict(server.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(runtime),
-                   LANG="C.UTF-8", LC_ALL="C.UTF-8", DBUS_SESSION_BUS_ADDRESS="disabled:")
+                   LANG="C.UTF-8", LC_ALL="C.UTF-8", DBUS_SESSION_BUS_ADDRESS="disabled:", **(env or {}))
         self.log_path = self.tmp / "quendro.log"
         self.log = open(self.log_path, "wb")
         self.proc = subprocess.Popen([*prefix, QUENDRO], cwd=self.workdir, env=env,
@@ -369,6 +369,15 @@ class Quendro:
             self.proc.wait(TOOL_TIMEOUT)
         self.log.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+def without_leak_check():
+    """Environment for a run that LeakSanitizer cannot judge: one under ptrace
+    (LeakSanitizer does not work there), or one that Qt ends with exit() from
+    deep inside the event loop, when nothing gets torn down. Memory errors
+    and undefined behaviour are still reported."""
+    options = os.environ.get("ASAN_OPTIONS", "")
+    return {"ASAN_OPTIONS": f"{options}:detect_leaks=0" if options else "detect_leaks=0"}
 
 
 def sanitizer_reports(output):

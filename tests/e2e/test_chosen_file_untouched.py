@@ -14,7 +14,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from quendro_e2e import (FileAccesses, Quendro, XServer, exit_description, known_fault,  # noqa: E402
-                         missing_tools)
+                         missing_tools, sanitizer_reports, without_leak_check)
 
 MIME_SNIFFING = (
     "Qt's file dialog reads the start of every listed regular file whose name has no known "
@@ -69,7 +69,8 @@ class ChosenFileUntouched(unittest.TestCase):
         cases = make_fixture(self.folder)
         trace = self.folder.parent / f"{self.folder.name}.strace"
         self.addCleanup(lambda: trace.unlink(missing_ok=True))
-        app = Quendro(self.server, prefix=(*FileAccesses.STRACE, "-o", str(trace), "--"))
+        app = Quendro(self.server, prefix=(*FileAccesses.STRACE, "-o", str(trace), "--"),
+                      env=without_leak_check())
         self.addCleanup(app.close)
 
         # Every kind in one run, so a call that blocks on one of them would
@@ -82,6 +83,7 @@ class ChosenFileUntouched(unittest.TestCase):
         app.click("Button2")
         status = app.wait_exit(timeout=30)
         self.assertEqual(status, 0, f"{exit_description(status)}\n{app.output()}")
+        self.assertEqual(sanitizer_reports(app.output()), [])
         self.assertFalse((self.folder / "avviato").exists(), "the script ran")
 
         accesses = FileAccesses(trace)

@@ -13,7 +13,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from quendro_e2e import (Quendro, XServer, exit_description, missing_tools,  # noqa: E402
-                         sanitizer_reports)
+                         sanitizer_reports, without_leak_check)
 
 PROMPTLY = 5.0  # seconds
 
@@ -37,9 +37,9 @@ class Faults(unittest.TestCase):
         self.addCleanup(server.stop)
         return server
 
-    def start(self, server, state):
+    def start(self, server, state, env=None):
         """The program, brought into one of the states below."""
-        app = Quendro(server)
+        app = Quendro(server, env=env)
         self.addCleanup(app.close)
         if state == "the Open dialog showing":
             dialog = app.open_dialog()
@@ -67,7 +67,8 @@ class Faults(unittest.TestCase):
         for state in self.STATES[:2]:
             with self.subTest(state):
                 server = self.server()
-                app = self.start(server, state)
+                # Qt ends the program with exit(1) when the display goes.
+                app = self.start(server, state, env=without_leak_check())
                 server.kill()
                 status = app.wait_exit(PROMPTLY)
                 print(f"\ndisplay lost with {state}: {exit_description(status)}", file=sys.stderr)

@@ -10,7 +10,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from quendro_e2e import (Quendro, Timeout, XServer, exit_description, known_fault,  # noqa: E402
-                         missing_tools, wait_until)
+                         missing_tools, sanitizer_reports, wait_until)
 
 STRAY_COMPLETION_LIST = (
     "Qt's file dialog leaves its completion list on the screen when Enter confirms a name while "
@@ -136,6 +136,7 @@ class MainWindow(unittest.TestCase):
                     end(app)
                     status = app.wait_exit()
                     self.assertEqual(status, 0, f"{exit_description(status)}\n{app.output()}")
+                    self.assertEqual(sanitizer_reports(app.output()), [])
                     self.assertEqual(app.windows(), [])
 
 
