@@ -14,7 +14,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from quendro_e2e import (FileAccesses, Quendro, XServer, exit_description, known_fault,  # noqa: E402
-                         missing_tools, sanitizer_reports, without_leak_check)
+                         missing_tools, sanitizer_reports, Timeout, without_leak_check)
 
 MIME_SNIFFING = (
     "Qt's file dialog reads the start of every listed regular file whose name has no known "
@@ -77,8 +77,12 @@ class ChosenFileUntouched(unittest.TestCase):
         # keep the later choices, and the program's end, from happening.
         for what, path, _ in cases:
             with self.subTest(f"shown: {what}"):
-                app.choose(str(path))
-                self.assertEqual((app.read_field("Edit1"), app.read_field("Edit2")), (str(path), path.name))
+                try:
+                    app.choose(str(path))
+                    shown = app.read_field("Edit1"), app.read_field("Edit2")
+                except Timeout as stuck:
+                    self.fail(f"the program stopped answering after {what} was chosen: {stuck}")
+                self.assertEqual(shown, (str(path), path.name))
 
         app.click("Button2")
         status = app.wait_exit(timeout=30)
