@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include "Application.h"
 #include "Placement.h"
 
 #include <QScreen>
@@ -28,5 +29,5 @@ void TAboutBox::setVisible(bool visible)
 
 void TAboutBox::OKButtonClick()
 {
-    close();
+    Handled([this] { close(); });
 }
