@@ -10,8 +10,10 @@ packages=(
     qt6-translations-l10n fonts-wine fonts-liberation libqt6svg6
     # tests: an X server, real clicks and keys, the clipboard, screenshots
     xvfb xauth xdotool xclip x11-utils imagemagick librsvg2-bin
-    # benchmarks (bench/): the X client that times windows, its driver, open() counts
-    libx11-dev libxdamage-dev libxfixes-dev libxtst-dev python3 strace dbus-daemon
+    # end-to-end tests: their interpreter, and watching which files the program opens
+    python3 strace
+    # benchmarks (bench/): the X client that times windows, a private session bus
+    libx11-dev libxdamage-dev libxfixes-dev libxtst-dev dbus-daemon
 )
 
 missing=()

@@ -1,7 +1,10 @@
 #include "OpenDialog.h"
 
+#include "Application.h"
 #include "Placement.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
 #include <QScreen>
@@ -21,6 +24,12 @@ public:
             const QStringList files = selectedFiles();
             if (!files.isEmpty() && !m_owner->confirm(files.constFirst()))
                 return;
+        }
+        // Enter in the name box closes the dialog while its completion list is
+        // still up, and Qt leaves that list on the screen: close it with us.
+        for (QCompleter* completer : findChildren<QCompleter*>()) {
+            if (QAbstractItemView* list = completer->popup(); list->isVisible())
+                list->hide();
         }
         QFileDialog::done(result);
     }
@@ -89,7 +98,9 @@ bool TOpenDialog::confirm(const QString& path)
     m_confirming = true;
     const auto done = qScopeGuard([this] { m_confirming = false; });
     bool canClose = true;
-    emit CanClose(this, canClose);
+    // A faulty handler is reported and the choice stays unconfirmed.
+    if (!Handled([&] { emit CanClose(this, canClose); }))
+        canClose = false;
     if (canClose)
         m_fileName = m_pending;
     return canClose;

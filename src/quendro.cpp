@@ -1,11 +1,13 @@
 #include "Application.h"
 #include "Trace.h"
 #include "Unit1.h"
+#include "Unit2.h"
 
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
     installTrace(application);
     application.CreateForm(Form1);
+    application.CreateForm(AboutBox);
     return application.Run();
 }
