@@ -1,36 +1,24 @@
 #include "Application.h"
 
 #include "Fonts.h"
+#include "Image.h"
 #include "Placement.h"
 
 #include <QCloseEvent>
 #include <QIcon>
-#include <QImageReader>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTranslator>
 
-namespace {
-
-// The program's icon, read with Qt's built-in PNG reader only: QIcon(fileName)
-// and format detection load and ask every image format plugin first, which
-// costs start-up time and memory for nothing.
-QIcon programIcon()
-{
-    QImageReader reader(QStringLiteral(":/quendro-32.png"), "png");
-    reader.setAutoDetectImageFormat(false);
-    return QIcon(QPixmap::fromImage(reader.read()));
-}
-
-} // namespace
-
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Quendro"));
     setApplicationVersion(QStringLiteral(QUENDRO_VERSION));
-    setWindowIcon(programIcon());
+    // Read with the built-in PNG reader only: QIcon(fileName) would load and
+    // ask every image format plugin first.
+    setWindowIcon(QIcon(readPicture(QStringLiteral(":/quendro-32.png"))));
     // Only the main window decides when the program ends.
     setQuitOnLastWindowClosed(false);
     registerFonts();

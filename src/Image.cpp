@@ -2,7 +2,10 @@
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QPixmap>
+#include <QImage>
+#include <QImageReader>
+
+#include <utility>
 
 namespace {
 
@@ -17,6 +20,16 @@ QString doubleSizeName(const QString& fileName)
 
 } // namespace
 
+QPixmap readPicture(const QString& fileName)
+{
+    QImageReader reader(fileName, QFileInfo(fileName).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    QImage picture = reader.read();
+    if (picture.isNull() && QFileInfo::exists(fileName))
+        picture.load(fileName);
+    return QPixmap::fromImage(std::move(picture));
+}
+
 TImage::TImage(QWidget* parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -27,7 +40,8 @@ void TImage::setPicture(const QString& fileName)
 {
     m_picture = fileName;
     m_loadedRatio = 0;
-    loadPicture();
+    if (isVisible())
+        loadPicture();
 }
 
 void TImage::loadPicture()
@@ -36,11 +50,11 @@ void TImage::loadPicture()
     if (ratio == m_loadedRatio)
         return;
     m_loadedRatio = ratio;
-    QPixmap picture;
-    if (ratio > 1 && picture.load(doubleSizeName(m_picture)))
+    QPixmap picture = ratio > 1 ? readPicture(doubleSizeName(m_picture)) : QPixmap();
+    if (!picture.isNull())
         picture.setDevicePixelRatio(2);
     else
-        picture.load(m_picture);
+        picture = readPicture(m_picture);
     setPixmap(picture);
 }
 

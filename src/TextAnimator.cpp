@@ -167,6 +167,7 @@ void TTextAnimator::updateTimer()
 void TTextAnimator::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    fitToCaption();
     m_shown = true;
     catchUp(0);
     m_timer.stop();
@@ -219,8 +220,12 @@ QSize TTextAnimator::sizeHint() const
 
 void TTextAnimator::fitToCaption()
 {
-    if (m_autoSize)
-        resize(sizeHint());
+    // Inside a window that is not showing, the fit waits until the caption
+    // is shown: measuring the swollen letters loads their font, which need
+    // not slow down the program's start while the window stays hidden.
+    if (!m_autoSize || (parentWidget() && !isVisible()))
+        return;
+    resize(sizeHint());
 }
 
 bool TTextAnimator::event(QEvent* event)
