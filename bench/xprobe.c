@@ -42,6 +42,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -78,6 +79,9 @@ static char trace_buf[65536];
 static size_t trace_len;
 static double trace_listed;  /* time of the last "listed" trace line */
 static long trace_listed_rows = -1;
+#define MAX_TRACE_KINDS 16
+static char trace_seen[MAX_TRACE_KINDS][64];
+static int trace_seen_count;
 static char cwd[4096];       /* the folder the program starts in */
 static char caption_rect[64]; /* "x,y,w,h" of the animated caption, from the trace */
 
@@ -153,6 +157,16 @@ static void trace_line(char* line)
     }
     const char* rest = line + used;
     const double t = ns / 1e6;
+    /* The first of each kind, from exec: where the start-up time goes. */
+    if (trace_seen_count < MAX_TRACE_KINDS) {
+        int seen = 0;
+        for (int i = 0; i < trace_seen_count; i++)
+            seen |= strcmp(trace_seen[i], what) == 0;
+        if (!seen) {
+            snprintf(trace_seen[trace_seen_count++], sizeof trace_seen[0], "%s", what);
+            printf("trace_%s_ms=%.3f\n", what, t - t0);
+        }
+    }
     if (strcmp(what, "listed") == 0) {
         /* "listed <rows> <folder>": only the folder the program was started in */
         char* folder = NULL;
@@ -365,6 +379,7 @@ static long status_field(pid_t pid, const char* task, const char* key)
 
 struct usage {
     double cpu_ticks_ms; /* utime + stime of the whole process, clock-tick grained */
+    double user_ticks_ms; /* utime alone */
     double cpu_ns;       /* time on a CPU, summed over its threads (schedstat) */
     long csw_main;       /* voluntary context switches of the main thread */
     long csw_all;        /* ... of all its threads */
@@ -386,7 +401,10 @@ static struct usage usage_of(pid_t pid)
              * cminflt majflt cmajflt utime stime */
             if (p && sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
                             &stime) == 2)
+            {
                 u.cpu_ticks_ms = (double)(utime + stime) * 1000.0 / (double)sysconf(_SC_CLK_TCK);
+                u.user_ticks_ms = (double)utime * 1000.0 / (double)sysconf(_SC_CLK_TCK);
+            }
         }
         fclose(f);
     }
@@ -538,7 +556,10 @@ int main(int argc, char** argv)
 
     if (now_ms() < t0 + settle)
         pump_until(t0 + settle, NULL, NULL);
-    printf("start_cpu_ms=%.3f\n", usage_of((pid_t)pid).cpu_ns / 1e6);
+    const struct usage started = usage_of((pid_t)pid);
+    printf("start_cpu_ms=%.3f\n", started.cpu_ns / 1e6);
+    printf("start_user_tick_ms=%.0f\n", started.user_ticks_ms);
+    printf("start_system_tick_ms=%.0f\n", started.cpu_ticks_ms - started.user_ticks_ms);
     printf("rss_kib=%ld\n", status_field((pid_t)pid, NULL, "VmRSS"));
     printf("hwm_kib=%ld\n", status_field((pid_t)pid, NULL, "VmHWM"));
 
@@ -608,16 +629,25 @@ int main(int argc, char** argv)
         print_rest("idle", (pid_t)pid, idle, main_id);
     }
 
-    fflush(stdout);
     if (pid != child)
         kill((pid_t)pid, SIGTERM);
     kill(child, SIGTERM);
-    for (int tries = 0; tries < 100; tries++) {
-        if (waitpid(child, NULL, WNOHANG) == child)
-            return 0;
-        usleep(20000);
+    /* The rusage of the whole run, every thread's included, even those that
+     * have ended (the /proc figures above count the live ones only). */
+    struct rusage used;
+    pid_t ended = 0;
+    for (int tries = 0; tries < 100 && ended != child; tries++) {
+        ended = wait4(child, NULL, WNOHANG, &used);
+        if (ended != child)
+            usleep(20000);
     }
-    kill(child, SIGKILL);
-    waitpid(child, NULL, 0);
+    if (ended != child) {
+        kill(child, SIGKILL);
+        wait4(child, NULL, 0, &used);
+    }
+    if (pid == child)
+        printf("run_cpu_ms=%.3f\n", (double)(used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3 +
+                                         (double)(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3);
+    fflush(stdout);
     return 0;
 }

@@ -6,6 +6,7 @@ packages=(
     # build
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev libgl-dev
+    libfontconfig-dev
     # run: Qt's own translations, the fonts the windows ask for, SVG icons
     qt6-translations-l10n fonts-wine fonts-liberation libqt6svg6
     # tests: an X server, real clicks and keys, the clipboard, screenshots
