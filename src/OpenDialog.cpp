@@ -59,7 +59,8 @@ QFileDialog* TOpenDialog::ensureDialog()
     // Any file, existing or only typed; no filter, the platform's own title.
     auto* dialog = new Window(qobject_cast<QWidget*>(parent()), this);
     dialog->setObjectName(objectName() + QStringLiteral("Window"));
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    // An Open dialog is what QFileDialog builds by default; setting the mode
+    // again would only rebuild its buttons, a few milliseconds at the click.
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setSizeGripEnabled(true);
     m_dialog = dialog;
