@@ -1,14 +1,15 @@
 #include "OpenDialog.h"
 
 #include "Application.h"
+#include "FileKindIconProvider.h"
 #include "Placement.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
-#include <QScreen>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QWidget>
 
 // Qt's file dialog, with one change: a confirmed choice is put to the owner
@@ -40,11 +41,10 @@ private:
 
 TOpenDialog::TOpenDialog(QWidget* parent) : QObject(parent) {}
 
-// The dialog window belongs to the owner's window when there is one.
+// The dialog window goes first: its file list uses the icon provider until then.
 TOpenDialog::~TOpenDialog()
 {
-    if (m_dialog && !m_dialog->parent())
-        delete m_dialog;
+    delete m_dialog;
 }
 
 QFileDialog* TOpenDialog::dialog() const
@@ -62,6 +62,12 @@ QFileDialog* TOpenDialog::ensureDialog()
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setSizeGripEnabled(true);
+    // Every file is listed, named pipes, sockets, devices and dangling links
+    // too; the list learns what each is from its name and kind, never by
+    // opening it.
+    dialog->setFilter(dialog->filter() | QDir::System);
+    m_icons = std::make_unique<FileKindIconProvider>();
+    dialog->setIconProvider(m_icons.get());
     m_dialog = dialog;
     return dialog;
 }
@@ -74,7 +80,8 @@ void TOpenDialog::place()
         return;
     if (!m_dialog->testAttribute(Qt::WA_Resized))
         m_dialog->adjustSize();
-    m_dialog->move(openDialogPosition(screen->availableGeometry(), m_dialog->frameGeometry().size()));
+    m_dialog->move(
+        openDialogPosition(screen->availableGeometry(), m_dialog->frameGeometry().size()));
 }
 
 bool TOpenDialog::Execute()
