@@ -8,8 +8,8 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
-#include <QScopeGuard>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QWidget>
 
 // Qt's file dialog, with one change: a confirmed choice is put to the owner
@@ -80,8 +80,7 @@ void TOpenDialog::place()
         return;
     if (!m_dialog->testAttribute(Qt::WA_Resized))
         m_dialog->adjustSize();
-    m_dialog->move(
-        openDialogPosition(screen->availableGeometry(), m_dialog->frameGeometry().size()));
+    m_dialog->move(openDialogPosition(screen->availableGeometry(), m_dialog->frameGeometry().size()));
 }
 
 bool TOpenDialog::Execute()
