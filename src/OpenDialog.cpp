@@ -8,6 +8,7 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScopeGuard>
 #include <QWidget>
@@ -22,8 +23,8 @@ public:
     void done(int result) override
     {
         if (result == QDialog::Accepted) {
-            const QStringList files = selectedFiles();
-            if (!files.isEmpty() && !m_owner->confirm(files.constFirst()))
+            const QString path = choice();
+            if (!path.isEmpty() && !m_owner->confirm(path))
                 return;
         }
         // Enter in the name box closes the dialog while its completion list is
@@ -36,6 +37,25 @@ public:
     }
 
 private:
+    // The name box reads double quotes as marks around names ("a" "b"), which
+    // cuts a name that holds one. Its text is taken as it stands when it names
+    // an existing entry, or when it is anything but one name in quotes.
+    QString choice() const
+    {
+        if (const auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            const QString typed = box->text();
+            if (typed.contains(u'"')) {
+                const QFileInfo literal(directory(), typed);
+                const bool quotedName = typed.size() > 2 && typed.startsWith(u'"') &&
+                                        typed.endsWith(u'"') && typed.count(u'"') == 2;
+                if (literal.exists() || literal.isSymLink() || !quotedName)
+                    return literal.absoluteFilePath();
+            }
+        }
+        const QStringList files = selectedFiles();
+        return files.isEmpty() ? QString() : files.constFirst();
+    }
+
     TOpenDialog* m_owner;
 };
 

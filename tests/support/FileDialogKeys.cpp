@@ -113,8 +113,13 @@ void FileDialogKeys::pickInList(QWidget* dialog, const QString& path, Pick how)
     }
     QAbstractItemView* view = fileList(dialog);
     QModelIndex index;
-    if (!QTest::qWaitFor([&] { return (index = listed(view, path)).isValid(); }))
-        qFatal("the file dialog does not list the file");
+    if (!QTest::qWaitFor([&] { return (index = listed(view, path)).isValid(); })) {
+        QStringList names;
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        qFatal("the file dialog does not list %s; it lists %s", qPrintable(path),
+               qPrintable(names.join(QStringLiteral(", "))));
+    }
     view->scrollTo(index);
     const QPoint at = view->visualRect(index).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
