@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "PathName.h"
+#include "Unit2.h"
 
 TForm1* Form1 = nullptr;
 
@@ -28,4 +29,11 @@ void TForm1::Button2Click()
     Handled([this] { close(); });
 }
 
-void TForm1::Button3Click() {}
+void TForm1::Button3Click()
+{
+    Handled([] {
+        AboutBox->show();
+        AboutBox->raise();
+        AboutBox->activateWindow();
+    });
+}
