@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <optional>
@@ -110,6 +111,7 @@ private slots:
     void kindIsToldFromMetadataAlone_data();
     void kindIsToldFromMetadataAlone();
     void typeAndIconIgnoreContent();
+    void foldersFilesAndLinksLookApart();
     void browsingOpensNothing();
     void anyKindIsShownAtOnce_data();
     void anyKindIsShownAtOnce();
@@ -219,6 +221,22 @@ void TestFileKinds::typeAndIconIgnoreContent()
     QCOMPARE(type("picture.png"), type("text.png"));
     QVERIFY(type("picture.png") != type("script"));
     QVERIFY(type("picture.png").contains(QStringLiteral("png")));
+}
+
+void TestFileKinds::foldersFilesAndLinksLookApart()
+{
+    FileKindFixture fixture;
+    QVERIFY2(fixture.error().isEmpty(), qPrintable(fixture.error()));
+    const QString fileLink = fixture.root() + QStringLiteral("/file-link");
+    QVERIFY(QFile::link(fixture.plain(), fileLink));
+    const FileKindIconProvider provider;
+    QSet<qint64> icons;
+    for (const QString& path : {fixture.folder(), fixture.plain(), fixture.folderLink(), fileLink})
+        icons << provider.icon(QFileInfo(path)).cacheKey();
+    QCOMPARE(icons.size(), 4);
+    // Where the dialog asks by icon type, as for the places beside the list.
+    QCOMPARE(provider.icon(QAbstractFileIconProvider::Folder).cacheKey(),
+             provider.icon(QFileInfo(fixture.folder())).cacheKey());
 }
 
 void TestFileKinds::browsingOpensNothing()

@@ -101,9 +101,9 @@ void TestManyChoices::memoryStaysFlat()
     QVERIFY(baseline > 0 && last > 0);
     // Printed past QtTest, which stops passing messages on after a few thousand.
     std::printf("choices: %d; resident after 100: %lld KiB; after %d: %lld KiB; growth: %lld KiB "
-          "(%.1f bytes a choice)\n",
-          choices, baseline, choices, last, last - baseline,
-          double(last - baseline) * 1024.0 / (choices - 100 > 0 ? choices - 100 : 1));
+                "(%.1f bytes a choice)\n",
+                choices, baseline, choices, last, last - baseline,
+                double(last - baseline) * 1024.0 / (choices - 100 > 0 ? choices - 100 : 1));
     std::fflush(stdout);
     // Only a gross leak could pass this bound: a few KiB a choice. The
     // sanitizers' own bookkeeping grows with every allocation; leaks are
