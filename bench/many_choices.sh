@@ -60,6 +60,6 @@ if [ "$leaks" = 1 ]; then
         echo "$out" | tail -20
         exit 1
     fi
+    # Its resident memory is no measure: the sanitizers hold freed memory back.
     echo "LeakSanitizer after $n choices: no leaks"
-    grep '^choices:' <<<"$out" | sed 's/^/  sanitizer build, /'
 fi
