@@ -68,6 +68,7 @@ private slots:
 
     void anyNameIsShownWholeAndCopiedExactly_data();
     void anyNameIsShownWholeAndCopiedExactly();
+    void longestPathTheDialogTakesIsKeptWhole();
     void quotesAroundOneTypedNameAreMarks_data();
     void quotesAroundOneTypedNameAreMarks();
 
@@ -197,6 +198,27 @@ void TestFileNames::anyNameIsShownWholeAndCopiedExactly()
         QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QGuiApplication::clipboard()->text(), field->text());
     }
+}
+
+void TestFileNames::longestPathTheDialogTakesIsKeptWhole()
+{
+    // No file: a path this long names none, and the dialog takes a name of no
+    // file as it is. Its name box holds at most this many characters.
+    QString path = m_dir.path();
+    const int longest = 32767;
+    while (path.size() < longest)
+        path += u'/' + QString(qMin(200, longest - int(path.size()) - 1), u'\u00e8');
+    QCOMPARE(path.size(), longest);
+    {
+        const Watchdog::Armed armed(*m_watchdog, "pasting the longest path");
+        ModalDriver driver;
+        driver.onNext("QFileDialog", [&](QWidget* dialog) { pasteNameAndConfirm(dialog, path); });
+        QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+        QVERIFY(driver.done());
+    }
+    QCOMPARE(m_confirmations, 1);
+    QCOMPARE(m_form->Edit1->text(), path);
+    QCOMPARE(m_form->Edit2->text(), QFileInfo(path).fileName());
 }
 
 void TestFileNames::quotesAroundOneTypedNameAreMarks_data()

@@ -141,6 +141,22 @@ QStringList FileKindFixture::opened()
         }
     }
 
+    // Whatever this process holds open now, folders being listed aside.
+    const QStringList descriptors =
+        QDir(QStringLiteral("/proc/self/fd"))
+            .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& descriptor : descriptors) {
+        const QByteArray link = "/proc/self/fd/" + descriptor.toLatin1();
+        char target[4096];
+        const ssize_t length = ::readlink(link.constData(), target, sizeof target - 1);
+        struct stat status = {};
+        if (length <= 0 || ::stat(link.constData(), &status) != 0 || S_ISDIR(status.st_mode))
+            continue;
+        const QString path = QFile::decodeName(QByteArray(target, length));
+        if (path.startsWith(root() + QLatin1Char('/')) || path == device())
+            paths << path + QStringLiteral(" (held open)");
+    }
+
     // A reader of the pipe, even one still blocked waiting for a writer, lets
     // a writer in; this one leaves again at once.
     const int writer = ::open(native(pipe()).constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);

@@ -41,8 +41,9 @@ public:
     static QString device() { return QStringLiteral("/dev/zero"); }
 
     // Every entry opened since the fixture was made (or since the last call),
-    // then the pipe if someone holds it for reading and the socket if someone
-    // connected to it.
+    // those this process holds open now, then the pipe if someone holds it for
+    // reading and the socket if someone connected to it. Reading /proc/self
+    // needs the process's own identity: not while an OrdinaryUser lives.
     QStringList opened();
 
 private:
