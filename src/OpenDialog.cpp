@@ -2,8 +2,11 @@
 
 #include "Placement.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScopeGuard>
 #include <QWidget>
@@ -23,9 +26,19 @@ public:
                 return;
         }
         QFileDialog::done(result);
+        hideCompletion();
     }
 
 private:
+    // Enter in the name box closes the dialog before the box's completion list
+    // learns that the box lost the focus, and the list would stay on screen.
+    void hideCompletion()
+    {
+        for (QLineEdit* edit : findChildren<QLineEdit*>())
+            if (QCompleter* completer = edit->completer())
+                completer->popup()->hide();
+    }
+
     TOpenDialog* m_owner;
 };
 
