@@ -3,6 +3,6 @@
 #include <QIcon>
 
 // The program's icon (a ruled sheet with a pencil), sharp at any size and
-// scale: drawn from its vector source, with the pictures made from it at the
-// usual sizes for when no SVG support is installed.
+// scale: the pictures made from its drawing at the usual sizes where one fits
+// exactly, the drawing itself at every other size.
 QIcon programIcon();

@@ -105,7 +105,10 @@ def run(quendro, out):
     with open(chosen, "w", encoding="utf-8") as f:
         f.write("prova\n")
 
-    program = subprocess.Popen([quendro])
+    # An Italian user: the Open dialog is titled "Apri".
+    env = {k: v for k, v in os.environ.items() if not k.startswith(("LC_", "LANGUAGE"))}
+    env["LANG"] = "it_IT.UTF-8"
+    program = subprocess.Popen([quendro], env=env)
     try:
         app = wait_for("the program on the accessibility bus", application)
         fields = {}
