@@ -99,6 +99,9 @@ def screenshot(folder, name):
 
 def run(quendro, out):
     os.makedirs(out, exist_ok=True)
+    for old in ("atspi-1-start.png", "atspi-2-dialog.png", "atspi-3-chosen.png", "atspi-failure.png"):
+        if os.path.exists(os.path.join(out, old)):
+            os.remove(os.path.join(out, old))
     folder = tempfile.mkdtemp(prefix="quendro-atspi-")
     name = "la mia lettera.vecchia.txt"
     chosen = os.path.join(folder, name)
