@@ -4,12 +4,14 @@
 #include <QPointer>
 #include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // The application object: it owns the program's windows, makes the first one
 // created the main window (closing it ends the program, whatever else shows),
 // and is the default handler for a fault escaping an event handler: it shows
-// the fault's message and goes back to the event loop.
+// the fault's message and goes back to the event loop. Our handlers hand their
+// faults over through Handled(); notify() catches whatever else escapes.
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -45,3 +47,18 @@ private:
 
 // The one application object, like qApp but with our type.
 TApplication* Application();
+
+// Runs an event handler of ours. A fault escaping it goes to the application's
+// default handler right here, so it never unwinds through the toolkit's own
+// frames (built without exception support, they would skip their clean-up).
+// False if the handler faulted.
+template <typename Handler> bool Handled(Handler&& handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+        return true;
+    } catch (...) {
+        Application()->HandleException(std::current_exception());
+        return false;
+    }
+}

@@ -1,12 +1,12 @@
 #include "OpenDialog.h"
 
+#include "Application.h"
 #include "Placement.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QScreen>
 #include <QScopeGuard>
 #include <QWidget>
@@ -25,20 +25,16 @@ public:
             if (!files.isEmpty() && !m_owner->confirm(files.constFirst()))
                 return;
         }
+        // Enter in the name box closes the dialog while its completion list is
+        // still up, and Qt leaves that list on the screen: close it with us.
+        for (QCompleter* completer : findChildren<QCompleter*>()) {
+            if (QAbstractItemView* list = completer->popup(); list->isVisible())
+                list->hide();
+        }
         QFileDialog::done(result);
-        hideCompletion();
     }
 
 private:
-    // Enter in the name box closes the dialog before the box's completion list
-    // learns that the box lost the focus, and the list would stay on screen.
-    void hideCompletion()
-    {
-        for (QLineEdit* edit : findChildren<QLineEdit*>())
-            if (QCompleter* completer = edit->completer())
-                completer->popup()->hide();
-    }
-
     TOpenDialog* m_owner;
 };
 
@@ -102,7 +98,9 @@ bool TOpenDialog::confirm(const QString& path)
     m_confirming = true;
     const auto done = qScopeGuard([this] { m_confirming = false; });
     bool canClose = true;
-    emit CanClose(this, canClose);
+    // A faulty handler is reported and the choice stays unconfirmed.
+    if (!Handled([&] { emit CanClose(this, canClose); }))
+        canClose = false;
     if (canClose)
         m_fileName = m_pending;
     return canClose;

@@ -1,6 +1,8 @@
 #include "Unit1.h"
 
+#include "Application.h"
 #include "PathName.h"
+#include "Unit2.h"
 
 TForm1* Form1 = nullptr;
 
@@ -11,9 +13,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
 void TForm1::Button1Click()
 {
-    OpenDialog1->Execute();
+    Handled([this] { OpenDialog1->Execute(); });
 }
 
+// Runs inside the dialog's confirmation, which TOpenDialog already guards.
 void TForm1::OpenDialog1CanClose(QObject*, bool&)
 {
     Edit1->setText(OpenDialog1->FileName());
@@ -23,7 +26,14 @@ void TForm1::OpenDialog1CanClose(QObject*, bool&)
 
 void TForm1::Button2Click()
 {
-    close();
+    Handled([this] { close(); });
 }
 
-void TForm1::Button3Click() {}
+void TForm1::Button3Click()
+{
+    Handled([] {
+        AboutBox->show();
+        AboutBox->raise();
+        AboutBox->activateWindow();
+    });
+}

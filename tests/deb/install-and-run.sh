@@ -56,7 +56,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./quendro_*.deb
 start_xserver
 # A clean environment, as a desktop would start it: no build folders around.
 env -i DISPLAY="$DISPLAY" HOME="$HOME" PATH=/usr/bin:/bin LANG=it_IT.UTF-8 \
-    XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" /usr/bin/quendro &
+    XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" /usr/bin/quendro &
 pid=$!
 
 window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Quendro$' | head -1) || {

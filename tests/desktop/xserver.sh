@@ -1,10 +1,12 @@
 # Sourced by the tests that need a real X server: start_xserver starts Xvfb
-# on a free display (or on QUENDRO_TEST_DISPLAY when set) and exports DISPLAY
-# and a private XDG_RUNTIME_DIR; stop_xserver stops it again.
+# on a free display (or on QUENDRO_TEST_DISPLAY when set) and exports DISPLAY,
+# a private XDG_RUNTIME_DIR and an XDG_CONFIG_HOME inside it (for what Qt's
+# file dialog remembers); stop_xserver stops it and removes both.
 
 start_xserver() {
     XDG_RUNTIME_DIR=$(mktemp -d)
     export XDG_RUNTIME_DIR
+    export XDG_CONFIG_HOME=$XDG_RUNTIME_DIR/config
     local numberfile=$XDG_RUNTIME_DIR/display
     if [ -n "${QUENDRO_TEST_DISPLAY:-}" ]; then
         Xvfb "$QUENDRO_TEST_DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &

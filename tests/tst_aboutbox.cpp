@@ -1,0 +1,273 @@
+#include "Application.h"
+#include "Unit1.h"
+#include "Unit2.h"
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
+#include <QtTest>
+
+// The info box as the program has it: created second, hidden, behind the
+// main window's "INFO" button. The cases run in order on the one box, as a
+// user would meet it.
+class TestAboutBox : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void createdHiddenAfterTheMainWindow();
+    void firstShownCentredWithTheFocusInTheText();
+    void enterInTheTextDoesNothing_data();
+    void enterInTheTextDoesNothing();
+    void tabThenKeyPressesOK_data();
+    void tabThenKeyPressesOK();
+    void escapeDoesNothing_data();
+    void escapeDoesNothing();
+    void infoTwiceGivesOneBoxInFront();
+    void comesBackAsItWasLeft_data();
+    void comesBackAsItWasLeft();
+    void cannotBeResized();
+    void textLines_data();
+    void textLines();
+    void closingTheMainWindowQuitsWithTheBoxShowing_data();
+    void closingTheMainWindowQuitsWithTheBoxShowing();
+
+private:
+    static void pressInfo();
+};
+
+void TestAboutBox::initTestCase()
+{
+    Application()->CreateForm(Form1);
+    Application()->CreateForm(AboutBox);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+}
+
+void TestAboutBox::pressInfo()
+{
+    QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    QTRY_VERIFY(AboutBox->isActiveWindow());
+}
+
+void TestAboutBox::createdHiddenAfterTheMainWindow()
+{
+    QVERIFY(AboutBox);
+    QVERIFY(!AboutBox->isVisible());
+    QCOMPARE(Application()->MainForm(), Form1);
+    QCOMPARE(AboutBox->windowTitle(), QStringLiteral("Info"));
+}
+
+void TestAboutBox::firstShownCentredWithTheFocusInTheText()
+{
+    pressInfo();
+    QVERIFY(AboutBox->isVisible());
+    QCOMPARE(QApplication::focusWidget(), AboutBox->Memo1);
+    const QRect screen = AboutBox->screen()->availableGeometry();
+    const QPoint offCentre = AboutBox->frameGeometry().center() - screen.center();
+    // Up to half the frame off: the frame is not known before the first showing.
+    QVERIFY2(qAbs(offCentre.x()) <= 4 && qAbs(offCentre.y()) <= 4,
+             qPrintable(QStringLiteral("%1, %2 off centre").arg(offCentre.x()).arg(offCentre.y())));
+    // The main window stays usable.
+    QVERIFY(!AboutBox->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void TestAboutBox::enterInTheTextDoesNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+}
+
+void TestAboutBox::enterInTheTextDoesNothing()
+{
+    QFETCH(int, key);
+
+    pressInfo();
+    AboutBox->Memo1->setFocus(Qt::OtherFocusReason);
+    const QString text = AboutBox->Memo1->toPlainText();
+    QTest::keyClick(AboutBox->Memo1, Qt::Key(key));
+    QTest::keyClicks(AboutBox->Memo1, QStringLiteral("x"));
+    QCoreApplication::processEvents();
+    QVERIFY(AboutBox->isVisible());
+    QCOMPARE(AboutBox->Memo1->toPlainText(), text);
+}
+
+void TestAboutBox::tabThenKeyPressesOK_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return") << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
+    QTest::newRow("Space") << int(Qt::Key_Space);
+}
+
+void TestAboutBox::tabThenKeyPressesOK()
+{
+    QFETCH(int, key);
+
+    pressInfo();
+    AboutBox->Memo1->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(AboutBox->Memo1, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), AboutBox->OKButton);
+    QTest::keyClick(AboutBox->OKButton, Qt::Key(key));
+    QTRY_VERIFY(!AboutBox->isVisible());
+}
+
+void TestAboutBox::escapeDoesNothing_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("in the text") << QStringLiteral("Memo1");
+    QTest::newRow("on OK") << QStringLiteral("OKButton");
+}
+
+void TestAboutBox::escapeDoesNothing()
+{
+    QFETCH(QString, focus);
+
+    pressInfo();
+    auto* focused = AboutBox->findChild<QWidget*>(focus);
+    QVERIFY(focused);
+    focused->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(focused, Qt::Key_Escape);
+    QTest::keyClick(AboutBox, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    QVERIFY(AboutBox->isVisible());
+}
+
+void TestAboutBox::infoTwiceGivesOneBoxInFront()
+{
+    pressInfo();
+    Form1->activateWindow();
+    QTRY_VERIFY(Form1->isActiveWindow());
+    pressInfo();
+    int boxes = 0;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        boxes += qobject_cast<TAboutBox*>(window) ? 1 : 0;
+    QCOMPARE(boxes, 1);
+    QVERIFY(AboutBox->isVisible());
+}
+
+void TestAboutBox::comesBackAsItWasLeft_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("OK") << false;
+    QTest::newRow("close box") << true;
+}
+
+// Hidden, not destroyed: the same box comes back where it was left, with its
+// text scrolled as it was left.
+void TestAboutBox::comesBackAsItWasLeft()
+{
+    QFETCH(bool, closeBox);
+
+    pressInfo();
+    const QPointer<TAboutBox> box = AboutBox;
+    const QPoint place = AboutBox->pos() + QPoint(-41, 23) * (closeBox ? 2 : 1);
+    AboutBox->move(place);
+    QScrollBar* scroll = AboutBox->Memo1->verticalScrollBar();
+    QVERIFY(scroll->maximum() > 30);
+    scroll->setValue(closeBox ? scroll->maximum() : 30);
+    const int scrolled = scroll->value();
+
+    if (closeBox)
+        AboutBox->windowHandle()->close();
+    else
+        QTest::mouseClick(AboutBox->OKButton, Qt::LeftButton);
+    QTRY_VERIFY(!AboutBox->isVisible());
+    QVERIFY(box);
+
+    pressInfo();
+    QCOMPARE(AboutBox, box.data());
+    QCOMPARE(AboutBox->pos(), place);
+    QCOMPARE(scroll->value(), scrolled);
+}
+
+void TestAboutBox::cannotBeResized()
+{
+    pressInfo();
+    const QSize size = AboutBox->size();
+    QCOMPARE(size, QSize(378, 370));
+    AboutBox->resize(500, 480);
+    QCOMPARE(AboutBox->size(), size);
+    const Qt::WindowFlags flags = AboutBox->windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+void TestAboutBox::textLines_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("spaces");
+    QTest::addColumn<QString>("rest");
+
+    QTest::newRow("title") << 1 << 8
+                           << QString(13, u'<') + QStringLiteral(" QUENDRO ") + QString(14, u'>');
+    QTest::newRow("rule above") << 2 << 8 << QString(73, u'-');
+    QTest::newRow("version") << 3 << 33 << QStringLiteral("Versione 1.0");
+    QTest::newRow("rule below") << 4 << 8 << QString(74, u'-');
+    QTest::newRow("long rule") << 28 << 0 << QString(105, u'-');
+    QTest::newRow("date") << 46 << 81 << QStringLiteral("18/10/2000");
+    QTest::newRow("signature") << 47 << 76 << QStringLiteral("Luca Fittizi");
+    QTest::newRow("first address") << 15 << 11 << QString();
+    QTest::newRow("second address") << 16 << 11 << QString();
+    QTest::newRow("third address") << 17 << 11 << QString();
+    QTest::newRow("second e-mail") << 27 << 11 << QString();
+}
+
+// The lines whose spaces and signs are counted, counted.
+void TestAboutBox::textLines()
+{
+    QFETCH(int, line);
+    QFETCH(int, spaces);
+    QFETCH(QString, rest);
+
+    const QStringList lines = AboutBox->Memo1->toPlainText().split(u'\n');
+    QCOMPARE(lines.size(), 47);
+    const QString text = lines.at(line - 1);
+    const qsizetype firstSign = text.indexOf(QRegularExpression(QStringLiteral("\\S")));
+    QCOMPARE(firstSign, qsizetype(spaces));
+    if (!rest.isEmpty())
+        QCOMPARE(text.mid(spaces), rest);
+}
+
+void TestAboutBox::closingTheMainWindowQuitsWithTheBoxShowing_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("CHIUDI") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestAboutBox::closingTheMainWindowQuitsWithTheBoxShowing()
+{
+    QFETCH(bool, closeBox);
+
+    Form1->show();
+    pressInfo();
+    QTimer::singleShot(0, Form1, [closeBox] {
+        if (closeBox)
+            Form1->windowHandle()->close();
+        else
+            QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+    });
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    giveUp.start(5000);
+    QCOMPARE(QApplication::exec(), 0);
+}
+
+int main(int argc, char** argv)
+{
+    TApplication application(argc, argv);
+    TestAboutBox test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_aboutbox.moc"

@@ -1,0 +1,347 @@
+#include "Application.h"
+#include "FileDialogKeys.h"
+#include "ModalDriver.h"
+#include "Unit1.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+
+using namespace FileDialogKeys;
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void startsWithDashesAndFocusOnChoose();
+    void confirmShowsPathAndName_data();
+    void confirmShowsPathAndName();
+    void cancelChangesNothing();
+    void secondChoiceOverwritesAndReopensAtLastPath();
+    void fileNameIsLiveDuringConfirmation();
+    void fieldsAreReadOnlyButSelectableAndCopyable();
+    void resizingKeepsControlsInPlace();
+    void faultEscapingAnEventIsShownAndLoopGoesOn_data();
+    void faultEscapingAnEventIsShownAndLoopGoesOn();
+    void faultInsideDialogConfirmationKeepsDialogUsable();
+    void closingMainWindowEndsProgramWhateverElseShows_data();
+    void closingMainWindowEndsProgramWhateverElseShows();
+
+private:
+    // Presses "Scegli file" and lets the dialog action run inside it.
+    void choose(const std::function<void(QWidget*)>& inDialog);
+    void chooseTyped(const QString& typed);
+
+    QTemporaryDir m_dir;
+    TForm1* m_form = nullptr;
+};
+
+void TestForm1::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_form = new TForm1;
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+}
+
+void TestForm1::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+}
+
+void TestForm1::choose(const std::function<void(QWidget*)>& inDialog)
+{
+    ModalDriver driver;
+    driver.onNext("QFileDialog", inDialog);
+    QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+    // The click returns once the modal dialog has closed.
+    QVERIFY(driver.done());
+    QVERIFY(!QApplication::activeModalWidget());
+    // Nothing of the dialog outlives it, such as the name box's completion list.
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+void TestForm1::chooseTyped(const QString& typed)
+{
+    choose([typed](QWidget* dialog) { typeNameAndConfirm(dialog, typed); });
+}
+
+void TestForm1::startsWithDashesAndFocusOnChoose()
+{
+    QCOMPARE(m_form->Edit1->text(), QStringLiteral("-"));
+    QCOMPARE(m_form->Edit2->text(), QStringLiteral("-"));
+    QCOMPARE(m_form->windowTitle(), QStringLiteral("Quendro"));
+    m_form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->Button1);
+}
+
+void TestForm1::confirmShowsPathAndName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("create");
+
+    QTest::newRow("existing file") << "lettera.txt" << true;
+    QTest::newRow("spaces and several dots") << "la mia lettera.vecchia.txt" << true;
+    QTest::newRow("backslash is part of the name") << "a\\b.txt" << true;
+    QTest::newRow("typed name that matches no file") << "nuovo documento.txt" << false;
+}
+
+void TestForm1::confirmShowsPathAndName()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, create);
+
+    const QString path = m_dir.filePath(name);
+    if (create) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    chooseTyped(path);
+    QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));
+    QCOMPARE(m_form->Edit2->text(), name);
+    QCOMPARE(m_form->OpenDialog1->FileName(), QDir::toNativeSeparators(path));
+    QCOMPARE(QFile::exists(path), create);
+}
+
+void TestForm1::cancelChangesNothing()
+{
+    choose([](QWidget* dialog) { cancel(dialog); });
+    QCOMPARE(m_form->Edit1->text(), QStringLiteral("-"));
+    QCOMPARE(m_form->Edit2->text(), QStringLiteral("-"));
+
+    const QString path = m_dir.filePath(QStringLiteral("scelto.txt"));
+    chooseTyped(path);
+    // A cancelled dialog leaves even a name typed into it unused.
+    choose([this](QWidget* dialog) {
+        QTest::keyClicks(dialog->findChild<QWidget*>(QStringLiteral("fileNameEdit")),
+                         QStringLiteral("altro"));
+        cancel(dialog);
+    });
+    QCOMPARE(m_form->Edit1->text(), path);
+    QCOMPARE(m_form->Edit2->text(), QStringLiteral("scelto.txt"));
+    QCOMPARE(m_form->OpenDialog1->FileName(), path);
+}
+
+void TestForm1::secondChoiceOverwritesAndReopensAtLastPath()
+{
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("prima")));
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("seconda")));
+    const QString first = m_dir.filePath(QStringLiteral("prima/uno.txt"));
+    const QString second = m_dir.filePath(QStringLiteral("seconda/due.dat"));
+    QFile(first).open(QIODevice::WriteOnly);
+
+    chooseTyped(first);
+    QString reopenedDir;
+    QString reopenedName;
+    choose([&](QWidget* widget) {
+        auto* dialog = static_cast<QFileDialog*>(widget);
+        reopenedDir = dialog->directory().absolutePath();
+        reopenedName = nameBoxText(dialog);
+        typeNameAndConfirm(dialog, second);
+    });
+    QCOMPARE(reopenedDir, QFileInfo(first).absolutePath());
+    QCOMPARE(reopenedName, QStringLiteral("uno.txt"));
+    QCOMPARE(m_form->Edit1->text(), second);
+    QCOMPARE(m_form->Edit2->text(), QStringLiteral("due.dat"));
+}
+
+void TestForm1::fileNameIsLiveDuringConfirmation()
+{
+    const QString first = m_dir.filePath(QStringLiteral("uno"));
+    const QString second = m_dir.filePath(QStringLiteral("due"));
+    chooseTyped(first);
+
+    QStringList seen;
+    const auto connection = connect(m_form->OpenDialog1, &TOpenDialog::CanClose, this,
+                                    [&](QObject*, bool&) { seen << m_form->OpenDialog1->FileName(); });
+    chooseTyped(second);
+    disconnect(connection);
+    QCOMPARE(seen, QStringList{second});
+    QCOMPARE(m_form->OpenDialog1->FileName(), second);
+}
+
+void TestForm1::fieldsAreReadOnlyButSelectableAndCopyable()
+{
+    const QString path = m_dir.filePath(QStringLiteral("da copiare.txt"));
+    chooseTyped(path);
+
+    for (QLineEdit* field : {m_form->Edit1, m_form->Edit2}) {
+        const QString before = field->text();
+        QVERIFY(field->focusPolicy() & Qt::TabFocus);
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("xyz"));
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QCOMPARE(field->text(), before);
+
+        QGuiApplication::clipboard()->clear();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QGuiApplication::clipboard()->text(), before);
+    }
+}
+
+void TestForm1::resizingKeepsControlsInPlace()
+{
+    QList<QRect> before;
+    const QList<QWidget*> children = m_form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children)
+        before << child->geometry();
+
+    m_form->resize(m_form->size() * 2);
+    for (qsizetype i = 0; i < children.size(); ++i)
+        QCOMPARE(children[i]->geometry(), before[i]);
+    QVERIFY(m_form->minimumSize().isNull() || m_form->minimumSize() != m_form->maximumSize());
+}
+
+namespace {
+// Something of the program's that faults while it handles an event.
+class Faulty : public QObject
+{
+public:
+    explicit Faulty(bool standard) : m_standard(standard) {}
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != QEvent::User)
+            return QObject::event(event);
+        if (m_standard)
+            throw std::runtime_error("Guasto di prova");
+        throw 42;
+    }
+
+private:
+    bool m_standard;
+};
+} // namespace
+
+void TestForm1::faultEscapingAnEventIsShownAndLoopGoesOn_data()
+{
+    QTest::addColumn<bool>("standard");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("standard exception") << true << "Guasto di prova";
+    QTest::newRow("anything else thrown") << false << "Eccezione sconosciuta";
+}
+
+void TestForm1::faultEscapingAnEventIsShownAndLoopGoesOn()
+{
+    QFETCH(bool, standard);
+    QFETCH(QString, message);
+
+    Faulty faulty(standard);
+    QString shown;
+    ModalDriver driver;
+    driver.onNext("QMessageBox", [&](QWidget* box) {
+        shown = static_cast<QMessageBox*>(box)->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QCoreApplication::postEvent(&faulty, new QEvent(QEvent::User));
+    QTRY_VERIFY(driver.done());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(shown, message);
+
+    // The program goes on: the next choice works as ever.
+    const QString path = m_dir.filePath(QStringLiteral("dopo il guasto.txt"));
+    chooseTyped(path);
+    QCOMPARE(m_form->Edit1->text(), path);
+}
+
+void TestForm1::faultInsideDialogConfirmationKeepsDialogUsable()
+{
+    connect(m_form->OpenDialog1, &TOpenDialog::CanClose, this,
+            [](QObject*, bool&) { throw std::runtime_error("Errore nella conferma"); });
+
+    const QString path = m_dir.filePath(QStringLiteral("conferma.txt"));
+    QString shown;
+    bool dialogStillOpen = false;
+    ModalDriver driver;
+    driver.onNext("QFileDialog", [&](QWidget* dialog) {
+        driver.onNext("QMessageBox", [&, dialog](QWidget* box) {
+            shown = static_cast<QMessageBox*>(box)->text();
+            QTest::keyClick(box, Qt::Key_Return);
+            QTimer::singleShot(0, dialog, [&, dialog] {
+                dialogStillOpen = dialog->isVisible();
+                cancel(dialog);
+            });
+        });
+        typeNameAndConfirm(dialog, path);
+    });
+    QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+    QTRY_VERIFY(driver.done());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    QCOMPARE(shown, QStringLiteral("Errore nella conferma"));
+    QVERIFY(dialogStillOpen);
+    // Our own handler ran before the faulty one; the choice was never confirmed.
+    QCOMPARE(m_form->Edit1->text(), path);
+    QVERIFY(m_form->OpenDialog1->FileName().isEmpty());
+}
+
+void TestForm1::closingMainWindowEndsProgramWhateverElseShows_data()
+{
+    QTest::addColumn<bool>("otherWindow");
+    QTest::addColumn<bool>("byButton");
+
+    QTest::newRow("CHIUDI") << false << true;
+    QTest::newRow("close box") << false << false;
+    QTest::newRow("CHIUDI with another window showing") << true << true;
+    QTest::newRow("close box with another window showing") << true << false;
+}
+
+void TestForm1::closingMainWindowEndsProgramWhateverElseShows()
+{
+    QFETCH(bool, otherWindow);
+    QFETCH(bool, byButton);
+
+    // The main window is the first form the application creates, as at start-up.
+    TApplication* application = Application();
+    if (!Form1)
+        application->CreateForm(Form1);
+    QCOMPARE(application->MainForm(), Form1);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+
+    QWidget other;
+    if (otherWindow)
+        other.show();
+
+    bool otherShowingAtClose = false;
+    QTimer::singleShot(0, Form1, [byButton, &other, &otherShowingAtClose] {
+        otherShowingAtClose = other.isVisible();
+        if (byButton) {
+            QTest::mouseClick(Form1->Button2, Qt::LeftButton);
+        } else {
+            // What the window manager's close box sends.
+            QCloseEvent close;
+            QCoreApplication::sendEvent(Form1->windowHandle(), &close);
+        }
+    });
+    QTimer watchdog;
+    watchdog.callOnTimeout(application, [application] { application->exit(1); });
+    watchdog.start(10000);
+    QCOMPARE(application->exec(), 0);
+    QVERIFY(!Form1->isVisible());
+    QCOMPARE(otherShowingAtClose, otherWindow);
+}
+
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    TestForm1 test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_form1.moc"

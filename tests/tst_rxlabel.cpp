@@ -1,0 +1,73 @@
+#include "Fonts.h"
+#include "Pixels.h"
+#include "RxLabel.h"
+
+#include <QtTest>
+
+class TestRxLabel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerFonts(); }
+    void shadowUpAndLeftOfTheText_data();
+    void shadowUpAndLeftOfTheText();
+};
+
+void TestRxLabel::shadowUpAndLeftOfTheText_data()
+{
+    QTest::addColumn<int>("shadowSize");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("default shadow") << 1 << QStringLiteral("Versione 1.0");
+    QTest::newRow("default shadow, one stroke") << 1 << QStringLiteral("l");
+    QTest::newRow("wider shadow") << 2 << QStringLiteral("Freeware");
+    QTest::newRow("no shadow") << 0 << QStringLiteral("Freeware");
+}
+
+// The text in its colour, and the shadow in the light edge colour peeping out
+// exactly shadowSize pixels above and to the left of it.
+void TestRxLabel::shadowUpAndLeftOfTheText()
+{
+    QFETCH(int, shadowSize);
+    QFETCH(QString, text);
+
+    const QColor textColour(0, 0, 255), light(0, 255, 0);
+    TRxLabel label;
+    QFont face(QStringLiteral("MS Sans Serif"), 8);
+    face.setStyleStrategy(QFont::NoAntialias);
+    label.setFont(face);
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::WindowText, textColour);
+    palette.setColor(QPalette::Light, light);
+    label.setPalette(palette);
+    label.setShadowSize(shadowSize);
+    label.setText(text);
+    label.ensurePolished();
+
+    const QFontMetrics metrics(face);
+    QCOMPARE(label.size(),
+             QSize(metrics.horizontalAdvance(text) + shadowSize, metrics.height() + shadowSize));
+
+    const QImage image = paintedAlone(label);
+    const QRect ink = boundsOf(image, inked);
+    const QRect inText = boundsOf(image, exactly(textColour));
+    const QRect inShadow = boundsOf(image, exactly(light));
+    QVERIFY(!inText.isEmpty());
+    if (shadowSize == 0) {
+        QVERIFY(inShadow.isEmpty());
+        QCOMPARE(ink, inText);
+        return;
+    }
+    QVERIFY(!inShadow.isEmpty());
+    // Only the two colours are drawn.
+    QCOMPARE(ink, inText | inShadow);
+    QCOMPARE(inShadow.topLeft(), inText.topLeft() - QPoint(shadowSize, shadowSize));
+    QVERIFY(inShadow.right() <= inText.right() - shadowSize);
+    QVERIFY(inShadow.bottom() <= inText.bottom() - shadowSize);
+    // The text is not cut at the label's edge.
+    QVERIFY(image.rect().contains(inText));
+}
+
+QTEST_MAIN(TestRxLabel)
+#include "tst_rxlabel.moc"
