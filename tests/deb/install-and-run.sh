@@ -59,7 +59,7 @@ env -i DISPLAY="$DISPLAY" HOME="$HOME" PATH=/usr/bin:/bin LANG=it_IT.UTF-8 \
     XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" /usr/bin/quendro &
 pid=$!
 
-window=$(timeout 20 xdotool search --sync --onlyvisible --pid "$pid" --name '^Quendro$' | head -1) || {
+window=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Quendro$' | head -1) || {
     echo "FAIL: no window named Quendro appeared"
     kill "$pid" 2>/dev/null || true
     exit 1

@@ -1,10 +1,11 @@
-"""Reads the main window the way a screen reader does, over AT-SPI.
+"""Reads the program's windows the way a screen reader does, over AT-SPI.
 
 Starts the built program in the X server and accessibility bus it is given,
 finds the two fields by their accessible names, chooses a file as a user would
 (a click on "Scegli file", the path typed in the Open dialog, Enter), reads the
-chosen path and name back from the fields, and closes the program with
-"Chiudi". Screenshots go to the output folder.
+chosen path and name back from the fields, reads the info box's named parts
+and hides it with "OK", and closes the program with "Chiudi". Screenshots go
+to the output folder.
 
 usage: atspi_fields.py QUENDRO OUTPUT_FOLDER
 """
@@ -99,7 +100,8 @@ def screenshot(folder, name):
 
 def run(quendro, out):
     os.makedirs(out, exist_ok=True)
-    for old in ("atspi-1-start.png", "atspi-2-dialog.png", "atspi-3-chosen.png", "atspi-failure.png"):
+    for old in ("atspi-1-start.png", "atspi-2-dialog.png", "atspi-3-chosen.png", "atspi-4-info.png",
+                "atspi-failure.png"):
         if os.path.exists(os.path.join(out, old)):
             os.remove(os.path.join(out, old))
     folder = tempfile.mkdtemp(prefix="quendro-atspi-")
@@ -156,6 +158,26 @@ def run(quendro, out):
                f"the name field reads {text_of(fields['Nome del file'])!r}, not {name!r}")
         screenshot(out, "atspi-3-chosen.png")
 
+        # The info box: every part named, its text readable, "OK" found by name.
+        click(find(app, pyatspi.ROLE_PUSH_BUTTON, "Informazioni"))
+        box = wait_for("the info box", lambda: next(
+            (w for w in app if w.name == "Info" and w.getState().contains(pyatspi.STATE_SHOWING)), None))
+        for role, part in ((pyatspi.ROLE_IMAGE, "Immagine di Quendro"),
+                           (pyatspi.ROLE_TEXT, "Informazioni sul programma"),
+                           (pyatspi.ROLE_PUSH_BUTTON, "OK")):
+            found = find(box, role, part)
+            expect(found is not None, f"the info box has nothing named '{part}'")
+            expect(found.description, f"'{part}' in the info box has no description")
+        expect(find(box, pyatspi.ROLE_LABEL, "Versione 1.0") is not None, "no label 'Versione 1.0'")
+        expect(pyatspi.findDescendant(box, lambda o: o.name == "Quendro") is not None,
+               "the animated caption has no name")
+        memo = text_of(find(box, pyatspi.ROLE_TEXT, "Informazioni sul programma"))
+        expect("QUENDRO" in memo and "Versione 1.0" in memo, f"the memo reads {memo[:80]!r}")
+        screenshot(out, "atspi-4-info.png")
+        click(find(box, pyatspi.ROLE_PUSH_BUTTON, "OK"))
+        wait_for("OK to hide the info box",
+                 lambda: not box.getState().contains(pyatspi.STATE_SHOWING))
+
         click(find(app, pyatspi.ROLE_PUSH_BUTTON, "Chiudi"))
         code = program.wait(timeout=TIMEOUT)
         expect(code == 0, f"the program ended with exit code {code}")
@@ -177,7 +199,7 @@ def main():
     except Failure as failure:
         print(f"FAIL: {failure}")
         return 1
-    print("PASS: both fields found by name over AT-SPI and read back after a choice")
+    print("PASS: both fields found by name over AT-SPI and read back after a choice; info box named")
     return 0
 
 
