@@ -18,6 +18,9 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 scaled() { awk -v v="$1" -v f="$2" 'BEGIN { printf "%d", v * f + 0.5 }'; }
 
+# No session bus here; without this libdbus leaks its failed attempt to find one.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+
 for factor in 1 1.5 2; do
     QT_SCALE_FACTOR=$factor "$quendro" &
     pid=$!
