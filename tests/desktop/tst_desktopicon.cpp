@@ -61,7 +61,8 @@ void TestDesktopIcon::iconIsSharpAtAnySizeAndScale()
 
     QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(1);
-    QVERIFY2(qAlpha(image.pixel(pixels / 2, pixels / 2)) == 255, "the sheet's middle is see-through");
+    QVERIFY2(qAlpha(image.pixel(pixels / 2, pixels / 2)) == 255,
+             "the sheet's middle is see-through");
     if (!drawnAs.isEmpty()) {
         const QImage committed(QStringLiteral(QUENDRO_SOURCE_DIR "/res/") + drawnAs);
         QCOMPARE(image, committed.convertToFormat(QImage::Format_ARGB32_Premultiplied));

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <type_traits>
 
 // The Open dialog speaks the user's language, taken from the environment as
 // a desktop session sets it (no glibc locale needs to be installed), through
@@ -43,7 +44,8 @@ struct Expected
 
 // As qtbase's translations have them; mnemonic markers are left out.
 const QList<Expected> expectations = {
-    {"it_IT", QLocale::Italian,
+    {"it_IT",
+     QLocale::Italian,
      {{"title", "Apri"},
       {"open", "Apri"},
       {"cancel", "Annulla"},
@@ -52,7 +54,8 @@ const QList<Expected> expectations = {
       {"file type", "File di tipo:"},
       {"filter", "Tutti i file (*)"},
       {"name column", "Nome"}}},
-    {"de_DE", QLocale::German,
+    {"de_DE",
+     QLocale::German,
      {{"title", "Öffnen"},
       {"open", "Öffnen"},
       {"cancel", "Abbrechen"},
@@ -62,7 +65,8 @@ const QList<Expected> expectations = {
       {"filter", "Alle Dateien (*)"},
       {"name column", "Name"}}},
     // No translation at all: Qt's own English.
-    {"C.", QLocale::C,
+    {"C.",
+     QLocale::C,
      {{"title", "Open"},
       {"open", "Open"},
       {"cancel", "Cancel"},
@@ -124,8 +128,8 @@ void TestDialogLanguage::initTestCase()
 {
     const Expected* expected = expectedHere();
     if (!expected)
-        QFAIL(qPrintable(QStringLiteral("no expectations for LANG=%1")
-                             .arg(qEnvironmentVariable("LANG"))));
+        QFAIL(qPrintable(
+            QStringLiteral("no expectations for LANG=%1").arg(qEnvironmentVariable("LANG"))));
     QCOMPARE(QLocale().language(), expected->locale);
 
     // The dialog as the user meets it: opened by "Scegli file", then cancelled.
