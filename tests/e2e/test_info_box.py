@@ -122,6 +122,10 @@ class InfoBox(unittest.TestCase):
         self.assertEqual(app.read_field("Edit1"), "-")
         self.assertIsNone(self.box(app))
 
+        # The main window, itself centred, is moved aside first, so that a box
+        # centred over it would not pass for one centred on the screen.
+        self.server.x.move_window(app.main.id, 20, 20)
+        wait_until("the main window to move", lambda: (app.refresh_main().x, app.main.y) == (20, 20))
         box = self.press_info(app)
         self.assertEqual(box.title, TITLE)
         self.assertEqual((box.width, box.height), SIZE)
@@ -232,8 +236,12 @@ class InfoBox(unittest.TestCase):
         panel_bottom = self.layout["Panel1"][1] + self.layout["Panel1"][3]
         caption = self.rect_in("TextAnimator1", bottom_limit=panel_bottom)
 
-        first_path = app.screenshot("info-box-1", box)
-        first = app.picture(first_path)
+        def drawn():
+            # Once the button's caption shows, the whole window has been drawn.
+            picture = app.picture(app.screenshot("info-box-1", box))
+            return picture if any(sum(p) < 3 * 64 for p in picture.pixels(self.rect_in("OKButton"))) else None
+
+        first = wait_until("the box to be drawn", drawn, timeout=5)
         self.assertEqual((first.width, first.height), SIZE)
 
         def next_frame():
