@@ -1,11 +1,10 @@
 """The few Xlib calls the end-to-end tests need, through ctypes.
 
 Input goes through xdotool (real XTEST clicks and keys); this module only
-looks at windows (which are mapped, where, their titles and owners, which
-has the keyboard focus) and does the few things a window manager does for
-the user: sends a window the WM_DELETE_WINDOW message when the user presses
-its close box, moves a window the user drags by its title bar, and raises a
-window the user clicks on. It needs nothing beyond Python's standard
+looks at windows (which are mapped, where, their titles and owners) and does
+the few things a window manager does for the user: sends a window the
+WM_DELETE_WINDOW message when the user presses its close box, moves a window
+the user drags by its title bar, and raises a window the user clicks on. It needs nothing beyond Python's standard
 library and libX11, which xdotool already pulls in.
 """
 
@@ -77,7 +76,6 @@ _lib.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long
 _lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 _lib.XMoveWindow.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int]
 _lib.XRaiseWindow.argtypes = [ctypes.c_void_p, Window]
-_lib.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(Window), ctypes.POINTER(ctypes.c_int)]
 _lib.XSetErrorHandler.restype = ctypes.c_void_p
 _lib.XSetErrorHandler.argtypes = [_ErrorHandler]
 
@@ -235,9 +233,3 @@ class Display:
         """Puts a window on top, as a window manager does when it is clicked."""
         _lib.XRaiseWindow(self._dpy, window)
         _lib.XSync(self._dpy, 0)
-
-    def input_focus(self):
-        """The window that has the keyboard focus (0 for none, 1 for PointerRoot)."""
-        focus, revert = Window(), ctypes.c_int()
-        _lib.XGetInputFocus(self._dpy, ctypes.byref(focus), ctypes.byref(revert))
-        return focus.value
