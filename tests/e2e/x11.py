@@ -4,8 +4,9 @@ Input goes through xdotool (real XTEST clicks and keys); this module only
 looks at windows (which are mapped, where, their titles and owners) and does
 the few things a window manager does for the user: sends a window the
 WM_DELETE_WINDOW message when the user presses its close box, moves a window
-the user drags by its title bar, and raises a window the user clicks on. It needs nothing beyond Python's standard
-library and libX11, which xdotool already pulls in.
+the user drags by its title bar, and raises a window the user clicks on.
+It needs nothing beyond Python's standard library and libX11, which xdotool
+already pulls in.
 """
 
 import ctypes
