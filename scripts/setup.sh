@@ -12,6 +12,8 @@ packages=(
     xvfb xauth xdotool xclip x11-utils imagemagick librsvg2-bin
     # end-to-end tests: their interpreter, and watching which files the program opens
     python3 strace
+    # desktop tests: launcher and AppStream validators, the accessibility bus
+    desktop-file-utils appstream python3-pyatspi at-spi2-core dbus-daemon
 )
 
 missing=()

@@ -2,9 +2,9 @@
 
 #include "Fonts.h"
 #include "Placement.h"
+#include "ProgramIcon.h"
 
 #include <QCloseEvent>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -15,7 +15,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Quendro"));
     setApplicationVersion(QStringLiteral(QUENDRO_VERSION));
-    setWindowIcon(QIcon(QStringLiteral(":/quendro-32.png")));
+    // The desktop matches the windows to the launcher entry and icon by this id.
+    setDesktopFileName(QStringLiteral(QUENDRO_APP_ID));
+    setWindowIcon(programIcon());
     // Only the main window decides when the program ends.
     setQuitOnLastWindowClosed(false);
     registerFonts();
