@@ -14,7 +14,6 @@
 #include <QFileSystemModel>
 #include <QLineEdit>
 #include <QSet>
-#include <QSignalSpy>
 #include <QTest>
 #include <optional>
 
@@ -28,7 +27,6 @@ Q_DECLARE_METATYPE(FileKind)
         const QStringList list = (opened);                                                         \
         QVERIFY2(list.isEmpty(), qPrintable(QStringLiteral("opened: ") + list.join(u", ")));       \
     } while (false)
-Q_DECLARE_METATYPE(FileDialogKeys::Pick)
 
 namespace {
 enum class Way { Typed, ClickAndEnter, DoubleClick };
@@ -150,7 +148,7 @@ void TestFileKinds::choose(const QByteArray& what, const std::function<void(QWid
 {
     const Watchdog::Armed armed(*m_watchdog, what);
     ModalDriver driver;
-    driver.onNext("QFileDialog", inDialog);
+    driver.onNext("QFileDialog", closingAfter(inDialog));
     QTest::mouseClick(m_form->Button1, Qt::LeftButton);
     QVERIFY(driver.done());
     QVERIFY(!QApplication::activeModalWidget());

@@ -168,7 +168,7 @@ void TestFileNames::anyNameIsShownWholeAndCopiedExactly()
     {
         const Watchdog::Armed armed(*m_watchdog, QByteArray("choosing ") + QTest::currentDataTag());
         ModalDriver driver;
-        driver.onNext("QFileDialog", [&](QWidget* dialog) {
+        const auto action = [&](QWidget* dialog) {
             switch (way) {
             case Way::Typed:
                 return typeNameAndConfirm(dialog, path);
@@ -179,7 +179,8 @@ void TestFileNames::anyNameIsShownWholeAndCopiedExactly()
             case Way::DoubleClick:
                 return pickInList(dialog, path, Pick::DoubleClick);
             }
-        });
+        };
+        driver.onNext("QFileDialog", closingAfter(action));
         QTest::mouseClick(m_form->Button1, Qt::LeftButton);
         QVERIFY(driver.done());
     }
@@ -212,7 +213,8 @@ void TestFileNames::longestPathTheDialogTakesIsKeptWhole()
     {
         const Watchdog::Armed armed(*m_watchdog, "pasting the longest path");
         ModalDriver driver;
-        driver.onNext("QFileDialog", [&](QWidget* dialog) { pasteNameAndConfirm(dialog, path); });
+        driver.onNext("QFileDialog",
+                      closingAfter([&](QWidget* dialog) { pasteNameAndConfirm(dialog, path); }));
         QTest::mouseClick(m_form->Button1, Qt::LeftButton);
         QVERIFY(driver.done());
     }
@@ -253,11 +255,12 @@ void TestFileNames::quotesAroundOneTypedNameAreMarks()
     {
         const Watchdog::Armed armed(*m_watchdog, QByteArray("typing ") + QTest::currentDataTag());
         ModalDriver driver;
-        driver.onNext("QFileDialog", [&](QWidget* dialog) {
+        const auto action = [&](QWidget* dialog) {
             typeNameAndConfirm(dialog, dir.path());
             QTRY_COMPARE(static_cast<QFileDialog*>(dialog)->directory().absolutePath(), dir.path());
             typeNameAndConfirm(dialog, typed);
-        });
+        };
+        driver.onNext("QFileDialog", closingAfter(action));
         QTest::mouseClick(m_form->Button1, Qt::LeftButton);
         QVERIFY(driver.done());
     }

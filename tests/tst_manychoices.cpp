@@ -77,7 +77,7 @@ void TestManyChoices::memoryStaysFlat()
         const QString path = paths.at(n % paths.size());
         const Watchdog::Armed armed(watchdog, "making choice " + QByteArray::number(n));
         ModalDriver driver;
-        driver.onNext("QFileDialog", [&](QWidget* dialog) {
+        const auto action = [&](QWidget* dialog) {
             // Typed, picked in the list, or double-clicked there, in turn.
             switch (n % 3) {
             case 0:
@@ -87,7 +87,8 @@ void TestManyChoices::memoryStaysFlat()
             default:
                 return pickInList(dialog, path, Pick::DoubleClick);
             }
-        });
+        };
+        driver.onNext("QFileDialog", closingAfter(action));
         QTest::mouseClick(form.Button1, Qt::LeftButton);
         QVERIFY(driver.done());
         QCOMPARE(confirmations, n);

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -95,6 +96,16 @@ void FileDialogKeys::pasteNameAndConfirm(QWidget* dialog, const QString& text)
 void FileDialogKeys::cancel(QWidget* dialog)
 {
     QTest::keyClick(dialog, Qt::Key_Escape);
+}
+
+std::function<void(QWidget*)> FileDialogKeys::closingAfter(std::function<void(QWidget*)> action)
+{
+    return [action = std::move(action)](QWidget* dialog) {
+        const QPointer<QWidget> guard = dialog;
+        action(dialog);
+        if (guard && guard->isVisible())
+            static_cast<QDialog*>(dialog)->reject();
+    };
 }
 
 QString FileDialogKeys::nameBoxText(QWidget* dialog)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
@@ -12,6 +13,10 @@ void typeNameAndConfirm(QWidget* dialog, const QString& text);
 void pasteNameAndConfirm(QWidget* dialog, const QString& text);
 // Presses Escape in the dialog.
 void cancel(QWidget* dialog);
+// Wraps a driver's action on the dialog: if the action stops short, as a
+// failed check does, the dialog is closed after it rather than left to hang
+// the test in its modal loop.
+std::function<void(QWidget*)> closingAfter(std::function<void(QWidget*)> action);
 // The text in the dialog's name box.
 QString nameBoxText(QWidget* dialog);
 
