@@ -13,8 +13,10 @@ packages=(
     xvfb xauth xdotool xclip x11-utils imagemagick librsvg2-bin
     # end-to-end tests: their interpreter, and watching which files the program opens
     python3 strace
-    # benchmarks (bench/): the X client that times windows, a private session bus
-    libx11-dev libxdamage-dev libxfixes-dev libxtst-dev dbus-daemon
+    # desktop tests: launcher and AppStream validators, the accessibility bus
+    desktop-file-utils appstream python3-pyatspi at-spi2-core dbus-daemon
+    # benchmarks (bench/): the X client that times windows
+    libx11-dev libxdamage-dev libxfixes-dev libxtst-dev
 )
 
 missing=()

@@ -1,11 +1,10 @@
 #include "Application.h"
 
 #include "Fonts.h"
-#include "Image.h"
 #include "Placement.h"
+#include "ProgramIcon.h"
 
 #include <QCloseEvent>
-#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
@@ -16,9 +15,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("Quendro"));
     setApplicationVersion(QStringLiteral(QUENDRO_VERSION));
-    // Read with the built-in PNG reader only: QIcon(fileName) would load and
-    // ask every image format plugin first.
-    setWindowIcon(QIcon(readPicture(QStringLiteral(":/quendro-32.png"))));
+    // The desktop matches the windows to the launcher entry and icon by this id.
+    setDesktopFileName(QStringLiteral(QUENDRO_APP_ID));
+    setWindowIcon(programIcon());
     // Only the main window decides when the program ends.
     setQuitOnLastWindowClosed(false);
     registerFonts();

@@ -1,12 +1,14 @@
 #include "OpenDialog.h"
 
 #include "Application.h"
+#include "FileKindIconProvider.h"
 #include "Placement.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScopeGuard>
 #include <QWidget>
@@ -21,8 +23,8 @@ public:
     void done(int result) override
     {
         if (result == QDialog::Accepted) {
-            const QStringList files = selectedFiles();
-            if (!files.isEmpty() && !m_owner->confirm(files.constFirst()))
+            const QString path = choice();
+            if (!path.isEmpty() && !m_owner->confirm(path))
                 return;
         }
         // Enter in the name box closes the dialog while its completion list is
@@ -35,16 +37,34 @@ public:
     }
 
 private:
+    // The name box reads double quotes as marks around names ("a" "b"), which
+    // cuts a name that holds one. Its text is taken as it stands when it names
+    // an existing entry, or when it is anything but one name in quotes.
+    QString choice() const
+    {
+        if (const auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            const QString typed = box->text();
+            if (typed.contains(u'"')) {
+                const QFileInfo literal(directory(), typed);
+                const bool quotedName = typed.size() > 2 && typed.startsWith(u'"') &&
+                                        typed.endsWith(u'"') && typed.count(u'"') == 2;
+                if (literal.exists() || literal.isSymLink() || !quotedName)
+                    return literal.absoluteFilePath();
+            }
+        }
+        const QStringList files = selectedFiles();
+        return files.isEmpty() ? QString() : files.constFirst();
+    }
+
     TOpenDialog* m_owner;
 };
 
 TOpenDialog::TOpenDialog(QWidget* parent) : QObject(parent) {}
 
-// The dialog window belongs to the owner's window when there is one.
+// The dialog window goes first: its file list uses the icon provider until then.
 TOpenDialog::~TOpenDialog()
 {
-    if (m_dialog && !m_dialog->parent())
-        delete m_dialog;
+    delete m_dialog;
 }
 
 QFileDialog* TOpenDialog::dialog() const
@@ -63,6 +83,12 @@ QFileDialog* TOpenDialog::ensureDialog()
     // again would only rebuild its buttons, a few milliseconds at the click.
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setSizeGripEnabled(true);
+    // Every file is listed, named pipes, sockets, devices and dangling links
+    // too; the list learns what each is from its name and kind, never by
+    // opening it.
+    dialog->setFilter(dialog->filter() | QDir::System);
+    m_icons = std::make_unique<FileKindIconProvider>();
+    dialog->setIconProvider(m_icons.get());
     m_dialog = dialog;
     return dialog;
 }

@@ -3,7 +3,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
+class FileKindIconProvider;
 class QFileDialog;
 class QWidget;
 
@@ -42,6 +44,7 @@ private:
     void place();
     bool confirm(const QString& path);
 
+    std::unique_ptr<FileKindIconProvider> m_icons;
     QPointer<QFileDialog> m_dialog;
     QString m_fileName;
     QString m_pending;

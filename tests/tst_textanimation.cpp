@@ -1,3 +1,4 @@
+#include "AnimationLetters.h"
 #include "TextAnimation.h"
 
 #include <QtTest>
@@ -14,30 +15,6 @@ TextAnimation animation(TextAnimation::Style style, int letters, int maxStep, in
     a.setStep(step);
     a.setLetterCount(letters);
     return a;
-}
-
-Growths growths(const TextAnimation& a)
-{
-    Growths result;
-    for (int letter = 0; letter < a.letterCount(); ++letter)
-        result.append(a.growth(letter));
-    return result;
-}
-
-QList<bool> directions(const TextAnimation& a)
-{
-    QList<bool> result;
-    for (int letter = 0; letter < a.letterCount(); ++letter)
-        result.append(a.growing(letter));
-    return result;
-}
-
-QList<int> colourSteps(const TextAnimation& a)
-{
-    QList<int> result;
-    for (int letter = 0; letter < a.letterCount(); ++letter)
-        result.append(a.colourStep(letter));
-    return result;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "AnimationLetters.h"
 #include "Fonts.h"
 #include "Pixels.h"
 #include "TextAnimator.h"
@@ -25,22 +26,6 @@ std::unique_ptr<TTextAnimator> stillCaption(const QString& caption,
     animator->setCaption(caption);
     animator->setColorStart(Qt::blue);
     return animator;
-}
-
-QList<int> growths(const TextAnimation& a)
-{
-    QList<int> result;
-    for (int letter = 0; letter < a.letterCount(); ++letter)
-        result.append(a.growth(letter));
-    return result;
-}
-
-QList<int> colourSteps(const TextAnimation& a)
-{
-    QList<int> result;
-    for (int letter = 0; letter < a.letterCount(); ++letter)
-        result.append(a.colourStep(letter));
-    return result;
 }
 
 // Counts an object's timer events and records the areas it is asked to paint.

@@ -12,7 +12,8 @@ ImageMagick's import. Every wait is on a condition with a deadline.
 
 Environment (set by CTest, see CMakeLists.txt):
   QUENDRO_BIN        the program under test
-  QUENDRO_UI_FILE    the main window's form, for where its controls lie
+  QUENDRO_UI_FILE    the main window's form, for where its controls lie (the
+                     info box's form, Unit2.ui, lies beside it)
   QUENDRO_E2E_SHOTS  where screenshots go
 """
 
@@ -34,6 +35,7 @@ import x11
 HERE = Path(__file__).resolve().parent
 QUENDRO = os.environ.get("QUENDRO_BIN", "")
 UI_FILE = Path(os.environ.get("QUENDRO_UI_FILE", HERE.parent.parent / "src" / "Unit1.ui"))
+INFO_UI_FILE = UI_FILE.with_name("Unit2.ui")  # the info box's form, beside the main window's
 SHOTS = Path(os.environ.get("QUENDRO_E2E_SHOTS", Path.cwd() / "e2e-screenshots"))
 
 TOOL_TIMEOUT = 20  # seconds any one helper program may take
@@ -78,12 +80,20 @@ def known_fault(reason):
 
 
 def ui_geometry(ui_file=UI_FILE):
-    """Where each named control of the form lies in the window's client area."""
+    """Where each named control of the form lies in the window's client area,
+    also for controls that lie on a panel."""
     rects = {}
-    for widget in ElementTree.parse(ui_file).getroot().iter("widget"):
-        rect = widget.find("./property[@name='geometry']/rect")
-        if rect is not None:
-            rects[widget.get("name")] = tuple(int(rect.find(k).text) for k in ("x", "y", "width", "height"))
+
+    def walk(parent, left, top):
+        for widget in parent.findall("widget"):
+            rect = widget.find("./property[@name='geometry']/rect")
+            x, y, width, height = (tuple(int(rect.find(k).text) for k in ("x", "y", "width", "height"))
+                                   if rect is not None else (0, 0, 0, 0))
+            rects[widget.get("name")] = (left + x, top + y, width, height)
+            walk(widget, left + x, top + y)
+
+    for widget in ElementTree.parse(ui_file).getroot().findall("widget"):
+        walk(widget, 0, 0)
     return rects
 
 
@@ -345,6 +355,10 @@ class Quendro:
         self.server.run("import", "-window", str(window.id) if window else "root", str(target))
         return target
 
+    def picture(self, path):
+        """A saved screenshot's pixels, to look at parts of it."""
+        return Picture(self.server.run("convert", str(path), "-depth", "8", "ppm:-").stdout)
+
     def close(self):
         """Ends whatever is still running of this run (after a failure)."""
         # The program first, then whatever runs it (strace).
@@ -356,6 +370,28 @@ class Quendro:
             self.proc.wait(TOOL_TIMEOUT)
         self.log.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class Picture:
+    """An RGB picture read from binary PPM, as ImageMagick writes it."""
+
+    def __init__(self, ppm):
+        # Magic, width, height and largest value, each ended by one blank
+        # (convert writes no comments).
+        header = re.match(rb"P6\s(\d+)\s(\d+)\s255\s", ppm)
+        if not header:
+            raise ValueError(f"not an 8-bit binary PPM: {ppm[:20]!r}")
+        self.width, self.height = int(header.group(1)), int(header.group(2))
+        self.data = ppm[header.end():]
+
+    def pixel(self, x, y):
+        i = 3 * (y * self.width + x)
+        return tuple(self.data[i:i + 3])
+
+    def pixels(self, rect):
+        """The pixels of (left, top, width, height), row by row."""
+        left, top, width, height = rect
+        return [self.pixel(x, y) for y in range(top, top + height) for x in range(left, left + width)]
 
 
 def without_leak_check():

@@ -16,14 +16,6 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 from quendro_e2e import (FileAccesses, Quendro, XServer, exit_description, known_fault,  # noqa: E402
                          missing_tools, sanitizer_reports, Timeout, without_leak_check)
 
-MIME_SNIFFING = (
-    "Qt's file dialog reads the start of every listed regular file whose name has no known "
-    "extension, to pick its icon and type (QFileSystemModel -> QFileInfoGatherer::getInfo -> "
-    "QAbstractFileIconProvider::type -> QMimeDatabase::mimeTypeForFile(info, MatchDefault), on "
-    "the GUI thread); the Open dialog component should give it an icon provider that goes by "
-    "name only")
-
-
 def make_fixture(folder):
     """The kinds of file to choose: (what, path, known fault or None)."""
     os.mkfifo(folder / "tubo")  # no writer: opening it for reading blocks
@@ -40,7 +32,7 @@ def make_fixture(folder):
         ("a named pipe with no writer", folder / "tubo", None),
         ("a link to that pipe", folder / "tubo-collegato", None),
         ("a regular file", folder / "lettera.txt", None),
-        ("a regular file with no extension", folder / "appunti", MIME_SNIFFING),
+        ("a regular file with no extension", folder / "appunti", None),
         ("an executable script", folder / "avvia.sh", None),
         ("a socket", folder / "presa", None),
         ("a dangling link", folder / "pendente", None),

@@ -1,10 +1,12 @@
 """The few Xlib calls the end-to-end tests need, through ctypes.
 
 Input goes through xdotool (real XTEST clicks and keys); this module only
-looks at windows (which are mapped, where, their titles and owners) and
-sends a window the WM_DELETE_WINDOW message a window manager sends when the
-user presses a window's close box. It needs nothing beyond Python's standard
-library and libX11, which xdotool already pulls in.
+looks at windows (which are mapped, where, their titles and owners) and does
+the few things a window manager does for the user: sends a window the
+WM_DELETE_WINDOW message when the user presses its close box, moves a window
+the user drags by its title bar, and raises a window the user clicks on.
+It needs nothing beyond Python's standard library and libX11, which xdotool
+already pulls in.
 """
 
 import ctypes
@@ -73,6 +75,8 @@ _lib.XGetWindowProperty.argtypes = [
 _lib.XFree.argtypes = [ctypes.c_void_p]
 _lib.XSendEvent.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_long, ctypes.POINTER(_Event)]
 _lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_lib.XMoveWindow.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int]
+_lib.XRaiseWindow.argtypes = [ctypes.c_void_p, Window]
 _lib.XSetErrorHandler.restype = ctypes.c_void_p
 _lib.XSetErrorHandler.argtypes = [_ErrorHandler]
 
@@ -147,6 +151,10 @@ class Display:
         finally:
             _lib.XFree(data)
 
+    def property(self, window, name):
+        """A window property: a list of numbers for 32-bit items, else bytes; None if unset."""
+        return self._property(window, name)
+
     def _title(self, window):
         title = self._property(window, "_NET_WM_NAME")
         if isinstance(title, bytes):
@@ -213,4 +221,16 @@ class Display:
         message.data[1] = 0  # CurrentTime
         if not _lib.XSendEvent(self._dpy, window, 0, 0, ctypes.byref(event)):
             raise RuntimeError("XSendEvent failed")
+        _lib.XSync(self._dpy, 0)
+
+    def move_window(self, window, x, y):
+        """Moves a top-level window, as a window manager does at the end of a
+        drag by the title bar; the program learns of it from ConfigureNotify.
+        Synced, so whatever input comes next reaches the program after it."""
+        _lib.XMoveWindow(self._dpy, window, x, y)
+        _lib.XSync(self._dpy, 0)
+
+    def raise_window(self, window):
+        """Puts a window on top, as a window manager does when it is clicked."""
+        _lib.XRaiseWindow(self._dpy, window)
         _lib.XSync(self._dpy, 0)

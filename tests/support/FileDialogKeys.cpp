@@ -1,9 +1,13 @@
 #include "FileDialogKeys.h"
 
-#include <QFileDialog>
-#include <QLineEdit>
-#include <QTest>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 
 namespace {
 QLineEdit* nameBox(QWidget* dialog)
@@ -13,13 +17,16 @@ QLineEdit* nameBox(QWidget* dialog)
         qFatal("the file dialog has no name box");
     return box;
 }
-} // namespace
 
-void FileDialogKeys::typeNameAndConfirm(QWidget* dialog, const QString& text)
+// The dialog rewrites an unfocused name box as its selection follows the
+// typing, so type as a user does: into the focused box of the active dialog.
+QLineEdit* emptiedNameBox(QWidget* dialog)
 {
     QLineEdit* box = nameBox(dialog);
-    // The dialog rewrites an unfocused name box as its selection follows the
-    // typing, so type as a user does: into the focused box of the active dialog.
+    // A completion list left up by earlier typing goes away, as a click elsewhere does.
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->hide();
+    dialog->activateWindow();
     QApplication::setActiveWindow(dialog);
     if (!QTest::qWaitForWindowActive(dialog))
         qFatal("the file dialog did not become active");
@@ -28,7 +35,61 @@ void FileDialogKeys::typeNameAndConfirm(QWidget* dialog, const QString& text)
         qFatal("the file dialog's name box did not take the focus");
     QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Delete);
-    QTest::keyClicks(box, text);
+    return box;
+}
+
+// The list the dialog shows now: the plain list or the detailed one.
+QAbstractItemView* fileList(QWidget* dialog)
+{
+    const char* name = static_cast<QFileDialog*>(dialog)->viewMode() == QFileDialog::List
+                           ? "listView"
+                           : "treeView";
+    auto* view = dialog->findChild<QAbstractItemView*>(QLatin1String(name));
+    if (!view)
+        qFatal("the file dialog has no %s", name);
+    return view;
+}
+
+QModelIndex listed(QAbstractItemView* view, const QString& path)
+{
+    const QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
+        const QModelIndex index = model->index(row, 0, view->rootIndex());
+        if (index.data(QFileSystemModel::FilePathRole).toString() == path)
+            return index;
+    }
+    return {};
+}
+} // namespace
+
+void FileDialogKeys::typeText(QWidget* widget, const QString& text)
+{
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(at, length);
+        at += length;
+        const char16_t unit = character.at(0).unicode();
+        // Plain ASCII by its key, as the other helpers of QTest send it; so a
+        // tab or a line break is what its key does, not a character.
+        if (unit < 0x80)
+            QTest::keyClick(widget, char(unit));
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, character, Qt::NoModifier);
+    }
+}
+
+void FileDialogKeys::typeNameAndConfirm(QWidget* dialog, const QString& text)
+{
+    QLineEdit* box = emptiedNameBox(dialog);
+    typeText(box, text);
+    QTest::keyClick(box, Qt::Key_Return);
+}
+
+void FileDialogKeys::pasteNameAndConfirm(QWidget* dialog, const QString& text)
+{
+    QLineEdit* box = emptiedNameBox(dialog);
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
     QTest::keyClick(box, Qt::Key_Return);
 }
 
@@ -37,7 +98,44 @@ void FileDialogKeys::cancel(QWidget* dialog)
     QTest::keyClick(dialog, Qt::Key_Escape);
 }
 
+std::function<void(QWidget*)> FileDialogKeys::closingAfter(std::function<void(QWidget*)> action)
+{
+    return [action = std::move(action)](QWidget* dialog) {
+        const QPointer<QWidget> guard = dialog;
+        action(dialog);
+        if (guard && guard->isVisible())
+            static_cast<QDialog*>(dialog)->reject();
+    };
+}
+
 QString FileDialogKeys::nameBoxText(QWidget* dialog)
 {
     return nameBox(dialog)->text();
+}
+
+void FileDialogKeys::pickInList(QWidget* dialog, const QString& path, Pick how)
+{
+    auto* fileDialog = static_cast<QFileDialog*>(dialog);
+    const QString folder = QFileInfo(path).path();
+    if (fileDialog->directory().absolutePath() != folder) {
+        typeNameAndConfirm(dialog, folder);
+        if (!QTest::qWaitFor([&] { return fileDialog->directory().absolutePath() == folder; }))
+            qFatal("the file dialog did not go to the folder");
+    }
+    QAbstractItemView* view = fileList(dialog);
+    QModelIndex index;
+    if (!QTest::qWaitFor([&] { return (index = listed(view, path)).isValid(); })) {
+        QStringList names;
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        qFatal("the file dialog does not list %s; it lists %s", qPrintable(path),
+               qPrintable(names.join(QStringLiteral(", "))));
+    }
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    if (how == Pick::DoubleClick)
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    else
+        QTest::keyClick(view, Qt::Key_Return);
 }

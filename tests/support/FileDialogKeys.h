@@ -1,15 +1,35 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 class QWidget;
 
-// What a user does in Qt's own file dialog, by keys.
+// What a user does in Qt's own file dialog, by keys and by mouse.
 namespace FileDialogKeys {
 // Types text into the dialog's name box, replacing what is there, and presses Enter.
 void typeNameAndConfirm(QWidget* dialog, const QString& text);
+// Pastes text from the clipboard into the emptied name box and presses Enter.
+void pasteNameAndConfirm(QWidget* dialog, const QString& text);
 // Presses Escape in the dialog.
 void cancel(QWidget* dialog);
+// Wraps a driver's action on the dialog: if the action stops short, as a
+// failed check does, the dialog is closed after it rather than left to hang
+// the test in its modal loop.
+std::function<void(QWidget*)> closingAfter(std::function<void(QWidget*)> action);
 // The text in the dialog's name box.
 QString nameBoxText(QWidget* dialog);
+
+// Types text into a widget one character at a time, as a keyboard and its
+// input method send it: a character outside the Basic Multilingual Plane in
+// one key event, not as two halves.
+void typeText(QWidget* widget, const QString& text);
+
+// How a file is taken from the dialog's list of files.
+enum class Pick { ClickAndEnter, DoubleClick };
+// Goes to the folder of path (its path typed into the name box), waits for
+// the entry to be listed there, clicks it and confirms it by Enter or by a
+// double click. For names that cannot be typed, such as those with a tab or
+// a line break.
+void pickInList(QWidget* dialog, const QString& path, Pick how);
 } // namespace FileDialogKeys

@@ -1,0 +1,21 @@
+# `cpack -G DEB` makes a Debian package of the installed tree. Its library
+# dependencies are computed from the program (dpkg-shlibdeps); what the
+# program loads by other means is named here: the fonts its windows ask for
+# and Qt's SVG icon engine for the scalable icon.
+set(CPACK_PACKAGE_NAME quendro)
+set(CPACK_PACKAGE_VENDOR "L. Fittizi")
+set(CPACK_PACKAGE_CONTACT "L. Fittizi <quendro@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Shows the full path and the name of a chosen file")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Quendro is a small utility with an Italian interface: pick any file with the\n\
+standard Open dialog and it shows the file's full path and its bare name.")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://example.org/quendro")
+set(CPACK_STRIP_FILES ON)
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation, libqt6svg6")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+
+include(CPack)

@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Builds the Debian package of the built project with CPack and checks its
+# control data: computed library dependencies, the packages the program loads
+# at run time without linking them, the recommended Qt translations, and the
+# files a desktop needs.
+#   build-deb.sh BUILD_DIR OUTPUT_DIR
+set -euo pipefail
+build=$1
+out=$2
+rm -rf "$out"
+mkdir -p "$out"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$out/cpack.log" 2>&1 || {
+    cat "$out/cpack.log"
+    exit 1
+}
+rm -rf "$out/_CPack_Packages"
+debs=("$out"/quendro_*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || { echo "FAIL: no single quendro_*.deb in $out"; exit 1; }
+deb=${debs[0]}
+echo "-- $(basename "$deb")"
+dpkg-deb --info "$deb" control
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+field() { dpkg-deb --field "$deb" "$1"; }
+
+[ "$(field Package)" = quendro ] || fail "the package is called $(field Package)"
+depends=$(field Depends)
+# From dpkg-shlibdeps: the Qt libraries the program links, with versions.
+for lib in libqt6widgets6 libqt6gui6 libqt6core6 libc6 libstdc++6; do
+    grep -Eq "(^|, )${lib//+/\\+} \(>= [^)]+\)" <<<"$depends" || fail "Depends has no computed $lib: $depends"
+done
+# Loaded at run time, so no tool can find them in the program.
+for pkg in fonts-wine fonts-liberation libqt6svg6; do
+    grep -Eq "(^|, )$pkg(,|$| )" <<<"$depends" || fail "Depends lacks $pkg: $depends"
+done
+[ "$(field Recommends)" = qt6-translations-l10n ] || fail "Recommends is '$(field Recommends)'"
+
+contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
+for f in ./usr/bin/quendro \
+    ./usr/share/applications/org.example.Quendro.desktop \
+    ./usr/share/metainfo/org.example.Quendro.metainfo.xml \
+    ./usr/share/icons/hicolor/scalable/apps/org.example.Quendro.svg \
+    ./usr/share/icons/hicolor/256x256/apps/org.example.Quendro.png; do
+    grep -qx "$f" <<<"$contents" || fail "the package lacks $f"
+done
+
+[ "$failures" -eq 0 ] || exit 1
+echo "package: all checks passed"

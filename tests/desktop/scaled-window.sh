@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# The main window and the info box at 100%, 150% and 200% (QT_SCALE_FACTOR) in
+# a real X server: each grows as a whole, its 200% picture is drawn at that
+# resolution rather than blown up from the 100% one, and the buttons, found
+# where the scale puts them ("INFO", then "CHIUDI"), still work: the program
+# ends cleanly. Screenshots go to OUTPUT_DIR.
+#   scaled-window.sh QUENDRO OUTPUT_DIR
+set -euo pipefail
+quendro=$1
+out=$2
+mkdir -p "$out"
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xserver.sh"
+trap stop_xserver EXIT
+start_xserver
+
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+scaled() { awk -v v="$1" -v f="$2" 'BEGIN { printf "%d", v * f + 0.5 }'; }
+
+# No session bus here; without this libdbus leaks its failed attempt to find one.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+
+for factor in 1 1.5 2; do
+    QT_SCALE_FACTOR=$factor "$quendro" &
+    pid=$!
+    window=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Quendro$' | head -1) || {
+        fail "no window at scale $factor"
+        kill "$pid"
+        continue
+    }
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # The client area is 529 x 175 at 100%.
+    expected="$(scaled 529 "$factor")x$(scaled 175 "$factor")"
+    [ "${WIDTH}x$HEIGHT" = "$expected" ] || fail "at scale $factor the window is ${WIDTH}x$HEIGHT, not $expected"
+    import -window "$window" "$out/main-window-$factor.png"
+    echo "-- scale $factor: ${WIDTH}x$HEIGHT, $out/main-window-$factor.png"
+    main_x=$X main_y=$Y
+
+    # "INFO" sits at 420,108 (75 x 25); the info box's client area is 378 x 370.
+    xdotool mousemove $((X + $(scaled 457 "$factor"))) $((Y + $(scaled 120 "$factor"))) click 1
+    if box=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Info$' | head -1); then
+        sleep 0.3 # let the first frame of the animated caption be drawn
+        eval "$(xdotool getwindowgeometry --shell "$box")"
+        expected="$(scaled 378 "$factor")x$(scaled 370 "$factor")"
+        [ "${WIDTH}x$HEIGHT" = "$expected" ] || fail "at scale $factor the info box is ${WIDTH}x$HEIGHT, not $expected"
+        import -window "$box" "$out/info-box-$factor.png"
+        echo "-- scale $factor: info box ${WIDTH}x$HEIGHT, $out/info-box-$factor.png"
+    else
+        fail "INFO showed no info box at scale $factor"
+    fi
+    X=$main_x Y=$main_y
+
+    xdotool mousemove $((X + $(scaled 457 "$factor"))) $((Y + $(scaled 150 "$factor"))) click 1
+    if timeout 20 tail --pid="$pid" -f /dev/null; then
+        status=0
+        wait "$pid" || status=$?
+        [ "$status" -eq 0 ] || fail "at scale $factor the program ended with exit code $status"
+    else
+        fail "at scale $factor CHIUDI did not end the program"
+        kill "$pid"
+    fi
+done
+
+# A 200% picture must be drawn at that resolution, not made from the 100% one:
+# blown up pixel by pixel it matches that one pixel for pixel; blown up
+# smoothly its edges go soft (sharpness.py). Compared: the whole main window,
+# and the info box's banner (at 38,14, 301 x 149 in the box; the animated
+# caption moves between shots and is left out).
+convert=$(command -v convert-im6.q16 || echo convert)
+compare_scales() {
+    local name=$1 small=$2 large=$3 crop_small=$4 crop_large=$5
+    [ -f "$out/$small" ] && [ -f "$out/$large" ] || return 0
+    # shellcheck disable=SC2086
+    "$convert" "$out/$small" $crop_small "$out/$name-100.png"
+    # shellcheck disable=SC2086
+    "$convert" "$out/$large" $crop_large "$out/$name-200.png"
+    "$convert" "$out/$name-100.png" -filter point -resize 200% "$out/$name-100-doubled.png"
+    local differing sharpness
+    differing=$(compare -metric AE -fuzz 10% "$out/$name-200.png" "$out/$name-100-doubled.png" null: 2>&1 || true)
+    sharpness=$(/usr/bin/python3 "$here/sharpness.py" "$out/$name-100.png" "$out/$name-200.png" "$convert")
+    echo "-- $name at 200%: $differing pixels differ from the 100% one doubled; sharpness $sharpness"
+    [ "${differing%%.*}" -gt 2000 ] 2>/dev/null ||
+        fail "the 200% $name is the 100% one doubled ($differing pixels differ)"
+    awk -v s="$sharpness" 'BEGIN { exit !(s > 0.35) }' ||
+        fail "the 200% $name is soft, the 100% one blown up (sharpness $sharpness, crisp is about 0.5)"
+}
+compare_scales main-window main-window-1.png main-window-2.png "" ""
+compare_scales banner info-box-1.png info-box-2.png "-crop 301x149+38+14 +repage" "-crop 602x298+76+28 +repage"
+
+[ "$failures" -eq 0 ] || exit 1
+echo "scaled windows: all checks passed"

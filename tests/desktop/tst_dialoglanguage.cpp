@@ -1,0 +1,205 @@
+#include "Application.h"
+#include "Unit1.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <type_traits>
+
+// The Open dialog speaks the user's language, taken from the environment as
+// a desktop session sets it (no glibc locale needs to be installed), through
+// Qt's own translation; the program's own texts stay Italian whatever it is.
+class TestDialogLanguage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void dialogSpeaksTheUsersLanguage_data();
+    void dialogSpeaksTheUsersLanguage();
+    void programTextsStayItalian_data();
+    void programTextsStayItalian();
+
+private:
+    TForm1* m_form = nullptr;
+    QMap<QString, QString> m_dialogTexts; // what the opened dialog showed, by part
+};
+
+namespace {
+
+struct Expected
+{
+    const char* language; // the start of LANG
+    QLocale::Language locale;
+    QList<std::pair<const char*, const char*>> texts; // part of the dialog, its text
+};
+
+// As qtbase's translations have them; mnemonic markers are left out.
+const QList<Expected> expectations = {
+    {"it_IT",
+     QLocale::Italian,
+     {{"title", "Apri"},
+      {"open", "Apri"},
+      {"cancel", "Annulla"},
+      {"look in", "Cerca in:"},
+      {"file name", "Nome del file:"},
+      {"file type", "File di tipo:"},
+      {"filter", "Tutti i file (*)"},
+      {"name column", "Nome"}}},
+    {"de_DE",
+     QLocale::German,
+     {{"title", "Öffnen"},
+      {"open", "Öffnen"},
+      {"cancel", "Abbrechen"},
+      {"look in", "Suchen in:"},
+      {"file name", "Dateiname:"},
+      {"file type", "Dateien des Typs:"},
+      {"filter", "Alle Dateien (*)"},
+      {"name column", "Name"}}},
+    // No translation at all: Qt's own English.
+    {"C.",
+     QLocale::C,
+     {{"title", "Open"},
+      {"open", "Open"},
+      {"cancel", "Cancel"},
+      {"look in", "Look in:"},
+      {"file name", "File name:"},
+      {"file type", "Files of type:"},
+      {"filter", "All Files (*)"},
+      {"name column", "Name"}}},
+};
+
+const Expected* expectedHere()
+{
+    const QString lang = qEnvironmentVariable("LANG");
+    for (const Expected& e : expectations)
+        if (lang.startsWith(QLatin1String(e.language)))
+            return &e;
+    return nullptr;
+}
+
+QString plain(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+template <typename W> QString textOf(QWidget* dialog, const char* name)
+{
+    auto* widget = dialog->findChild<W*>(QLatin1String(name));
+    if (!widget)
+        return QStringLiteral("<no %1>").arg(QLatin1String(name));
+    if constexpr (std::is_same_v<W, QComboBox>)
+        return widget->currentText();
+    else
+        return plain(widget->text());
+}
+
+QMap<QString, QString> textsOf(QFileDialog* dialog)
+{
+    QMap<QString, QString> texts;
+    texts[QStringLiteral("title")] = dialog->windowTitle();
+    if (auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+        if (QPushButton* open = box->button(QDialogButtonBox::Open))
+            texts[QStringLiteral("open")] = plain(open->text());
+        if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel))
+            texts[QStringLiteral("cancel")] = plain(cancel->text());
+    }
+    texts[QStringLiteral("look in")] = textOf<QLabel>(dialog, "lookInLabel");
+    texts[QStringLiteral("file name")] = textOf<QLabel>(dialog, "fileNameLabel");
+    texts[QStringLiteral("file type")] = textOf<QLabel>(dialog, "fileTypeLabel");
+    texts[QStringLiteral("filter")] = textOf<QComboBox>(dialog, "fileTypeCombo");
+    if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+        texts[QStringLiteral("name column")] =
+            view->model()->headerData(0, Qt::Horizontal).toString();
+    return texts;
+}
+
+} // namespace
+
+void TestDialogLanguage::initTestCase()
+{
+    const Expected* expected = expectedHere();
+    if (!expected)
+        QFAIL(qPrintable(
+            QStringLiteral("no expectations for LANG=%1").arg(qEnvironmentVariable("LANG"))));
+    QCOMPARE(QLocale().language(), expected->locale);
+
+    // The dialog as the user meets it: opened by "Scegli file", then cancelled.
+    m_form = new TForm1;
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    bool seen = false;
+    QTimer::singleShot(0, this, [this, &seen] {
+        QFileDialog* dialog = m_form->OpenDialog1->dialog();
+        if (!dialog || !dialog->isVisible())
+            return;
+        seen = true;
+        m_dialogTexts = textsOf(dialog);
+        dialog->reject();
+    });
+    m_form->Button1->click();
+    QVERIFY(seen);
+}
+
+void TestDialogLanguage::cleanupTestCase()
+{
+    delete m_form;
+}
+
+void TestDialogLanguage::dialogSpeaksTheUsersLanguage_data()
+{
+    QTest::addColumn<QString>("part");
+    QTest::addColumn<QString>("text");
+    if (const Expected* expected = expectedHere())
+        for (const auto& [part, text] : expected->texts)
+            QTest::newRow(part) << QString::fromUtf8(part) << QString::fromUtf8(text);
+}
+
+void TestDialogLanguage::dialogSpeaksTheUsersLanguage()
+{
+    QFETCH(QString, part);
+    QFETCH(QString, text);
+    QCOMPARE(m_dialogTexts.value(part, QStringLiteral("<missing>")), text);
+}
+
+void TestDialogLanguage::programTextsStayItalian_data()
+{
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("choose") << QStringLiteral("Button1") << QStringLiteral("Scegli file");
+    QTest::newRow("close") << QStringLiteral("Button2") << QStringLiteral("CHIUDI");
+    QTest::newRow("path label") << QStringLiteral("Label3") << QStringLiteral("Percorso completo");
+    QTest::newRow("name field's spoken name")
+        << QStringLiteral("Edit2") << QStringLiteral("Nome del file");
+}
+
+void TestDialogLanguage::programTextsStayItalian()
+{
+    QFETCH(QString, widget);
+    QFETCH(QString, text);
+    auto* w = m_form->findChild<QWidget*>(widget);
+    QVERIFY(w);
+    if (auto* button = qobject_cast<QAbstractButton*>(w))
+        QCOMPARE(button->text(), text);
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        QCOMPARE(label->text(), text);
+    else
+        QCOMPARE(w->accessibleName(), text);
+}
+
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    TestDialogLanguage test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dialoglanguage.moc"

@@ -1,0 +1,377 @@
+#include "Application.h"
+#include "FileDialogKeys.h"
+#include "FileKindFixture.h"
+#include "FileKindIconProvider.h"
+#include "ModalDriver.h"
+#include "OrdinaryUser.h"
+#include "Unit1.h"
+#include "Watchdog.h"
+
+#include <QAbstractItemView>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QSet>
+#include <QTest>
+#include <optional>
+
+using namespace FileDialogKeys;
+
+Q_DECLARE_METATYPE(FileKind)
+
+// Names whatever was opened, if anything was.
+#define QVERIFY_NOTHING_OPENED(opened)                                                             \
+    do {                                                                                           \
+        const QStringList list = (opened);                                                         \
+        QVERIFY2(list.isEmpty(), qPrintable(QStringLiteral("opened: ") + list.join(u", ")));       \
+    } while (false)
+
+namespace {
+enum class Way { Typed, ClickAndEnter, DoubleClick };
+
+QString entry(const FileKindFixture& fixture, const QString& key)
+{
+    if (key == u"pipe")
+        return fixture.pipe();
+    if (key == u"socket")
+        return fixture.socket();
+    if (key == u"dangling")
+        return fixture.danglingLink();
+    if (key == u"folder")
+        return fixture.folder();
+    if (key == u"folder link")
+        return fixture.folderLink();
+    if (key == u"unlisted")
+        return fixture.unlisted();
+    if (key == u"unreadable")
+        return fixture.unreadable();
+    if (key == u"plain")
+        return fixture.plain();
+    if (key == u"vanishing")
+        return fixture.vanishing();
+    if (key == u"device")
+        return FileKindFixture::device();
+    qFatal("no such entry in the fixture");
+}
+
+// Runs an action at the moment the user confirms the given choice in the
+// file dialog: Enter in the name box holding it, Enter or a double click in
+// the file list.
+class AtConfirmation : public QObject
+{
+public:
+    AtConfirmation(const QString& path, std::function<void()> action)
+        : m_path(path), m_action(std::move(action))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~AtConfirmation() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_action && confirms(watched, event))
+            std::exchange(m_action, nullptr)();
+        return false;
+    }
+
+private:
+    bool confirms(QObject* watched, QEvent* event) const
+    {
+        const bool enter = event->type() == QEvent::KeyPress &&
+                           (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
+        if (auto* box = qobject_cast<QLineEdit*>(watched); box && enter)
+            return box->objectName() == u"fileNameEdit" && box->text() == m_path;
+        const bool inList = qobject_cast<QAbstractItemView*>(watched) ||
+                            qobject_cast<QAbstractItemView*>(watched->parent());
+        return inList && (enter || event->type() == QEvent::MouseButtonDblClick);
+    }
+
+    QString m_path;
+    std::function<void()> m_action;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(Way)
+
+class TestFileKinds : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void kindIsToldFromMetadataAlone_data();
+    void kindIsToldFromMetadataAlone();
+    void typeAndIconIgnoreContent();
+    void foldersFilesAndLinksLookApart();
+    void browsingOpensNothing();
+    void anyKindIsShownAtOnce_data();
+    void anyKindIsShownAtOnce();
+    void linkToFolderIsEnteredAndKeptInThePath();
+
+private:
+    // Presses "Scegli file" with the watchdog armed; the action runs inside the dialog.
+    void choose(const QByteArray& what, const std::function<void(QWidget*)>& inDialog);
+
+    std::optional<Watchdog> m_watchdog;
+    TForm1* m_form = nullptr;
+    int m_confirmations = 0;
+};
+
+void TestFileKinds::initTestCase()
+{
+    m_watchdog.emplace();
+}
+
+void TestFileKinds::init()
+{
+    m_form = new TForm1;
+    m_confirmations = 0;
+    connect(m_form->OpenDialog1, &TOpenDialog::CanClose, this, [this] { ++m_confirmations; });
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+}
+
+void TestFileKinds::cleanup()
+{
+    delete m_form;
+    m_form = nullptr;
+}
+
+void TestFileKinds::choose(const QByteArray& what, const std::function<void(QWidget*)>& inDialog)
+{
+    const Watchdog::Armed armed(*m_watchdog, what);
+    ModalDriver driver;
+    driver.onNext("QFileDialog", closingAfter(inDialog));
+    QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+    QVERIFY(driver.done());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestFileKinds::kindIsToldFromMetadataAlone_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<FileKind>("kind");
+
+    QTest::newRow("named pipe") << "pipe" << FileKind::Pipe;
+    QTest::newRow("socket") << "socket" << FileKind::Socket;
+    QTest::newRow("dangling link") << "dangling" << FileKind::BrokenLink;
+    QTest::newRow("folder") << "folder" << FileKind::Folder;
+    QTest::newRow("link to a folder") << "folder link" << FileKind::LinkToFolder;
+    QTest::newRow("file in a folder that cannot be listed") << "unlisted" << FileKind::File;
+    QTest::newRow("unreadable file") << "unreadable" << FileKind::File;
+    QTest::newRow("file without a suffix") << "plain" << FileKind::File;
+    QTest::newRow("character device") << "device" << FileKind::Device;
+}
+
+void TestFileKinds::kindIsToldFromMetadataAlone()
+{
+    QFETCH(QString, key);
+    QFETCH(FileKind, kind);
+
+    FileKindFixture fixture;
+    QVERIFY2(fixture.error().isEmpty(), qPrintable(fixture.error()));
+    const QFileInfo info(entry(fixture, key));
+    const FileKindIconProvider provider;
+    {
+        const Watchdog::Armed armed(*m_watchdog, "telling the kind of " + key.toUtf8());
+        QCOMPARE(fileKind(info), kind);
+        QVERIFY(!provider.type(info).isEmpty());
+        QVERIFY(!provider.icon(info).isNull());
+    }
+    QVERIFY_NOTHING_OPENED(fixture.opened());
+}
+
+void TestFileKinds::typeAndIconIgnoreContent()
+{
+    // Two files without a suffix, a script and an empty one, and two with the
+    // same suffix but different content: only names and kinds tell them apart.
+    QTemporaryDir dir;
+    QFile script(dir.filePath(QStringLiteral("script")));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho ciao\n");
+    script.close();
+    QFile(dir.filePath(QStringLiteral("empty"))).open(QIODevice::WriteOnly);
+    QFile png(dir.filePath(QStringLiteral("picture.png")));
+    QVERIFY(png.open(QIODevice::WriteOnly));
+    png.write("\x89PNG\r\n\x1a\n");
+    png.close();
+    QFile text(dir.filePath(QStringLiteral("text.png")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("just words");
+    text.close();
+
+    const FileKindIconProvider provider;
+    const auto type = [&](const char* name) {
+        return provider.type(QFileInfo(dir.filePath(QLatin1String(name))));
+    };
+    const auto icon = [&](const char* name) {
+        return provider.icon(QFileInfo(dir.filePath(QLatin1String(name)))).cacheKey();
+    };
+    QCOMPARE(type("script"), type("empty"));
+    QCOMPARE(icon("script"), icon("empty"));
+    QCOMPARE(type("picture.png"), type("text.png"));
+    QVERIFY(type("picture.png") != type("script"));
+    QVERIFY(type("picture.png").contains(QStringLiteral("png")));
+}
+
+void TestFileKinds::foldersFilesAndLinksLookApart()
+{
+    FileKindFixture fixture;
+    QVERIFY2(fixture.error().isEmpty(), qPrintable(fixture.error()));
+    const QString fileLink = fixture.root() + QStringLiteral("/file-link");
+    QVERIFY(QFile::link(fixture.plain(), fileLink));
+    const FileKindIconProvider provider;
+    QSet<qint64> icons;
+    for (const QString& path : {fixture.folder(), fixture.plain(), fixture.folderLink(), fileLink})
+        icons << provider.icon(QFileInfo(path)).cacheKey();
+    QCOMPARE(icons.size(), 4);
+    // Where the dialog asks by icon type, as for the places beside the list.
+    QCOMPARE(provider.icon(QAbstractFileIconProvider::Folder).cacheKey(),
+             provider.icon(QFileInfo(fixture.folder())).cacheKey());
+}
+
+void TestFileKinds::browsingOpensNothing()
+{
+    FileKindFixture fixture;
+    QVERIFY2(fixture.error().isEmpty(), qPrintable(fixture.error()));
+    QStringList openWhileShown;
+
+    choose("browsing the fixture", [&](QWidget* widget) {
+        auto* dialog = static_cast<QFileDialog*>(widget);
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        for (const QString& folder :
+             {fixture.root(), fixture.folderLink(), QStringLiteral("/dev")}) {
+            for (const auto mode : {QFileDialog::List, QFileDialog::Detail}) {
+                dialog->setViewMode(mode);
+                typeNameAndConfirm(dialog, folder);
+                QTRY_COMPARE(dialog->directory().absolutePath(), folder);
+                const QModelIndex root = model->index(folder);
+                // Every entry listed with its icon and type, and painted.
+                QTRY_VERIFY(model->rowCount(root) > 0 && !model->canFetchMore(root));
+                QTRY_VERIFY(!model->index(0, 2, root).data().toString().isEmpty());
+                dialog->grab();
+            }
+        }
+        openWhileShown = fixture.opened();
+        cancel(dialog);
+    });
+    QVERIFY_NOTHING_OPENED(openWhileShown);
+    QVERIFY_NOTHING_OPENED(fixture.opened());
+}
+
+void TestFileKinds::anyKindIsShownAtOnce_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<Way>("way");
+    QTest::addColumn<bool>("asUser");
+    QTest::addColumn<bool>("deleteAtConfirmation");
+
+    QTest::newRow("named pipe with no writer, typed") << "pipe" << Way::Typed << false << false;
+    QTest::newRow("named pipe with no writer, picked")
+        << "pipe" << Way::ClickAndEnter << false << false;
+    QTest::newRow("named pipe with no writer, double click")
+        << "pipe" << Way::DoubleClick << false << false;
+    QTest::newRow("socket, typed") << "socket" << Way::Typed << false << false;
+    QTest::newRow("socket, picked") << "socket" << Way::ClickAndEnter << false << false;
+    QTest::newRow("dangling link, typed") << "dangling" << Way::Typed << false << false;
+    QTest::newRow("dangling link, double click")
+        << "dangling" << Way::DoubleClick << false << false;
+    QTest::newRow("character device, typed") << "device" << Way::Typed << false << false;
+    QTest::newRow("character device, picked") << "device" << Way::ClickAndEnter << false << false;
+    QTest::newRow("file without a suffix, double click")
+        << "plain" << Way::DoubleClick << false << false;
+    QTest::newRow("file in a folder that cannot be listed, typed")
+        << "unlisted" << Way::Typed << true << false;
+    QTest::newRow("unreadable file, typed") << "unreadable" << Way::Typed << true << false;
+    QTest::newRow("unreadable file, picked") << "unreadable" << Way::ClickAndEnter << true << false;
+    QTest::newRow("deleted as it is confirmed, typed")
+        << "vanishing" << Way::Typed << false << true;
+    QTest::newRow("deleted as it is confirmed, picked")
+        << "vanishing" << Way::ClickAndEnter << false << true;
+    QTest::newRow("deleted as it is confirmed, double click")
+        << "vanishing" << Way::DoubleClick << false << true;
+}
+
+void TestFileKinds::anyKindIsShownAtOnce()
+{
+    QFETCH(QString, key);
+    QFETCH(Way, way);
+    QFETCH(bool, asUser);
+    QFETCH(bool, deleteAtConfirmation);
+
+    FileKindFixture fixture;
+    QVERIFY2(fixture.error().isEmpty(), qPrintable(fixture.error()));
+    const QString path = entry(fixture, key);
+
+    std::optional<OrdinaryUser> user;
+    if (asUser) {
+        user.emplace();
+        if (!user->isActive())
+            QSKIP(qPrintable(QStringLiteral("permissions do not apply to root, and ") +
+                             user->error()));
+        // The case is what it claims: the user cannot read or list it.
+        if (key == u"unlisted")
+            QVERIFY(!QDir(QFileInfo(path).path()).isReadable() ||
+                    QDir(QFileInfo(path).path()).entryList().isEmpty());
+        else
+            QVERIFY(!QFile(path).open(QIODevice::ReadOnly));
+    }
+    std::optional<AtConfirmation> deletion;
+    if (deleteAtConfirmation)
+        deletion.emplace(path, [path] { QFile::remove(path); });
+
+    choose(QByteArray("choosing ") + QTest::currentDataTag(), [&](QWidget* dialog) {
+        if (way == Way::Typed)
+            typeNameAndConfirm(dialog, path);
+        else
+            pickInList(dialog, path,
+                       way == Way::DoubleClick ? Pick::DoubleClick : Pick::ClickAndEnter);
+    });
+    user.reset();
+
+    QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));
+    QCOMPARE(m_form->Edit2->text(), QFileInfo(path).fileName());
+    QCOMPARE(m_confirmations, 1);
+    if (deleteAtConfirmation)
+        QVERIFY(!QFileInfo::exists(path));
+    QVERIFY_NOTHING_OPENED(fixture.opened());
+}
+
+void TestFileKinds::linkToFolderIsEnteredAndKeptInThePath()
+{
+    FileKindFixture fixture;
+    QVERIFY2(fixture.error().isEmpty(), qPrintable(fixture.error()));
+    const QString inner = fixture.folderLink() + QStringLiteral("/inner.txt");
+
+    QString enteredFolder;
+    choose("choosing through a link to a folder", [&](QWidget* widget) {
+        auto* dialog = static_cast<QFileDialog*>(widget);
+        // Confirming a folder, or a link to one, goes into it, as in any Open dialog.
+        typeNameAndConfirm(dialog, fixture.folderLink());
+        QTRY_VERIFY(dialog->isVisible());
+        enteredFolder = dialog->directory().absolutePath();
+        pickInList(dialog, inner, Pick::ClickAndEnter);
+    });
+    QCOMPARE(enteredFolder, fixture.folderLink());
+    QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(inner));
+    QCOMPARE(m_form->Edit2->text(), QStringLiteral("inner.txt"));
+    QCOMPARE(m_confirmations, 1);
+    QVERIFY_NOTHING_OPENED(fixture.opened());
+}
+
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    TestFileKinds test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_filekinds.moc"
