@@ -285,8 +285,8 @@ def main():
             table.add("Main window mapped (from exec)", "ms", column(a, "map_ms"), column(b, "map_ms"),
                       "≤ 1.10×", ratio_at_most(1.10))
             table.add("Main window first paint (from exec)", "ms", column(a, "paint_ms"), column(b, "paint_ms"))
-            table.add("CPU time used in the first second", "ms", column(a, "start_cpu_ms"),
-                      column(b, "start_cpu_ms"))
+            table.add("CPU time of the whole run (start-up, then rest)", "ms", column(a, "run_cpu_ms"),
+                      column(b, "run_cpu_ms"))
             table.add("VmRSS 1 s after exec", "MiB", column(a, "rss_kib"), column(b, "rss_kib"),
                       "≤ 1.15×", ratio_at_most(1.15))
             table.add("VmHWM 1 s after exec", "MiB", column(a, "hwm_kib"), column(b, "hwm_kib"))
