@@ -26,6 +26,7 @@ import time
 CHOOSE_BUTTON = "167,18"   # "Scegli file": 130,6 75x25
 INFO_BUTTON = "457,120"    # "INFO": 420,108 75x25
 CAPTION_TICK_MS = 70       # the animated caption's timer
+LATE_AFTER_HIDING = 40     # s: rest measured again this long after the info box is hidden
 
 
 def parse_args():
@@ -325,7 +326,7 @@ def main():
                       [opened[0]], [opened[1]], "0", all_zero)
 
         if "info" in series:
-            info = ["--info", "--click", INFO_BUTTON, "--timeout", "5"] + idle
+            info = ["--info", "--click", INFO_BUTTON, "--timeout", "5", "--hidden-late", str(LATE_AFTER_HIDING)] + idle
             runs = []
             for i in range(args.info_runs):
                 figures = probe(xprobe, traced, quendro, info, work)
@@ -356,10 +357,11 @@ def main():
                 table.add(f"Info box showing: bounding box of all repaints (caption at {caption})", "px²",
                           [box_area(r.get("info_damage_box")) for r in runs], None,
                           "caption only", caption_only)
-                table.add(f"Info box hidden again: CPU time over {args.idle:g} s", "ms",
-                          column(runs, "hidden_cpu_ms"), None, "0", all_zero)
-                table.add(f"Info box hidden again: voluntary context switches over {args.idle:g} s", "",
-                          column(runs, "hidden_csw"), None, "0", all_zero)
+                for key, when in (("hidden", "1 s"), ("late", f"{LATE_AFTER_HIDING} s")):
+                    table.add(f"Info box hidden again, from {when} after: CPU time over {args.idle:g} s", "ms",
+                              column(runs, f"{key}_cpu_ms"), None, "0", all_zero)
+                    table.add(f"Info box hidden again, from {when} after: voluntary context switches "
+                              f"over {args.idle:g} s", "", column(runs, f"{key}_csw"), None, "0", all_zero)
             else:
                 print("bench: no info box opened on INFO; its series is left out", file=sys.stderr)
     finally:

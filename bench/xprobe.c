@@ -23,7 +23,8 @@
  *   --info         after settling, clicks at --click X,Y, times the new
  *                  window, then over --idle seconds measures CPU, wakeups and
  *                  every repainted rectangle of it; then closes it and
- *                  measures rest again (over --hidden-idle seconds if given).
+ *                  measures rest again (over --hidden-idle seconds if given),
+ *                  and once more from --hidden-late seconds after closing.
  *
  * Output: one "key=value" per line on stdout.
  */
@@ -461,14 +462,15 @@ static void print_rest(const char* prefix, pid_t pid, double seconds, Window wat
 
 static void usage_exit(void)
 {
-    fprintf(stderr, "usage: xprobe [--idle S] [--hidden-idle S] [--settle MS] [--timeout S] [--click X,Y]\n"
-                    "              [--dialog N [--listed] | --info] -- program [args...]\n");
+    fprintf(stderr, "usage: xprobe [--idle S] [--settle MS] [--timeout S] [--click X,Y]\n"
+                    "              [--dialog N [--listed] | --info [--hidden-idle S] [--hidden-late S]]\n"
+                    "              -- program [args...]\n");
     exit(2);
 }
 
 int main(int argc, char** argv)
 {
-    double idle = 10, settle = 1000, timeout = 30, hidden_idle = -1;
+    double idle = 10, settle = 1000, timeout = 30, hidden_idle = -1, hidden_late = 0;
     int click_x = -1, click_y = -1, dialogs = 0, info = 0, listed = 0;
     int i = 1;
     for (; i < argc; i++) {
@@ -490,6 +492,8 @@ int main(int argc, char** argv)
             idle = atof(argv[++i]);
         else if (strcmp(argv[i], "--hidden-idle") == 0)
             hidden_idle = atof(argv[++i]);
+        else if (strcmp(argv[i], "--hidden-late") == 0)
+            hidden_late = atof(argv[++i]);
         else if (strcmp(argv[i], "--settle") == 0)
             settle = atof(argv[++i]);
         else if (strcmp(argv[i], "--timeout") == 0)
@@ -625,8 +629,13 @@ int main(int argc, char** argv)
         close_window(box_id);
         if (!pump_until(now_ms() + timeout * 1000, is_unmapped, find_window(box_id)))
             die("window not closed within %.0f s", timeout);
+        const double hidden_at = now_ms();
         pump_for(1000);
         print_rest("hidden", (pid_t)pid, hidden_idle >= 0 ? hidden_idle : idle, main_id);
+        if (hidden_late > 0) {
+            pump_until(hidden_at + hidden_late * 1000, NULL, NULL);
+            print_rest("late", (pid_t)pid, hidden_idle >= 0 ? hidden_idle : idle, main_id);
+        }
     } else if (!dialogs) {
         print_rest("idle", (pid_t)pid, idle, main_id);
     }

@@ -12,17 +12,28 @@ namespace {
 class ProgramIconEngine : public QIconEngine
 {
 public:
+    // The pictures are read at once, by Qt's built-in PNG reader (no image
+    // format plugin is loaded to guess their kind): the program makes its icon
+    // while fontconfig is still reading its configuration on another thread,
+    // and the window system asks for every picture when the main window is
+    // first shown.
+    ProgramIconEngine()
+    {
+        for (const int size : {16, 32, 48, 64, 128, 256})
+            m_pictures.addPixmap(readPicture(QStringLiteral(":/quendro-%1.png").arg(size)));
+    }
+
     // Sizes are in device pixels here.
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        if (!pictureSizes().contains(size)) {
+        if (!m_pictures.availableSizes().contains(size)) {
             // Without Qt's SVG support the drawing gives nothing, and the
             // nearest picture stands in for it.
             const QPixmap drawn = drawing().pixmap(size, mode, state);
             if (drawn.size() == size)
                 return drawn;
         }
-        return pictures().pixmap(size, mode, state);
+        return m_pictures.pixmap(size, mode, state);
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
@@ -37,31 +48,15 @@ public:
 
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
-        return mode == QIcon::Normal && state == QIcon::Off ? pictureSizes() : QList<QSize>();
+        return m_pictures.availableSizes(mode, state);
     }
 
     QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
     QString key() const override { return QStringLiteral("ProgramIconEngine"); }
 
 private:
-    static QList<QSize> pictureSizes()
-    {
-        return {{16, 16}, {32, 32}, {48, 48}, {64, 64}, {128, 128}, {256, 256}};
-    }
-
-    // Nothing is read before a picture is asked for: the program's start-up
-    // only sets the icon. The pictures are read by Qt's built-in PNG reader
-    // (no image format plugin is loaded to guess their kind), and the drawing,
-    // which needs the SVG plugin, only for a size no picture fits.
-    QIcon& pictures()
-    {
-        if (m_pictures.isNull())
-            for (const QSize& size : pictureSizes())
-                m_pictures.addPixmap(
-                    readPicture(QStringLiteral(":/quendro-%1.png").arg(size.width())));
-        return m_pictures;
-    }
-
+    // The drawing needs the SVG plugin: it is made only for a size no
+    // picture fits.
     QIcon& drawing()
     {
         if (m_drawing.isNull())
