@@ -582,6 +582,9 @@ int main(int argc, char** argv)
                 die("dialog not painted within %.0f s", timeout);
             dialog = find_window(dialog_id);
             printf("dialog%d_paint_ms=%.3f\n", n, dialog->first_paint - t);
+            XWindowAttributes shape;
+            if (XGetWindowAttributes(dpy, dialog_id, &shape))
+                printf("dialog%d_geometry=%d,%d,%d,%d\n", n, shape.x, shape.y, shape.width, shape.height);
             /* The folder's listing: the trace's word when the program gives it
              * (a listing already held is not announced again); and the last
              * paint before the dialog stays still for a second. */
