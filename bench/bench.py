@@ -33,6 +33,8 @@ def parse_args():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--build", required=True, help="build folder holding src/quendro and bench/")
     p.add_argument("--runs", type=int, default=10, help="measured runs of each program per series (default 10)")
+    p.add_argument("--dialog-runs", type=int, default=20,
+                   help="measured runs of each program per folder in the dialog series (default 20)")
     p.add_argument("--idle", type=float, default=10, help="seconds of rest measured per run (default 10)")
     p.add_argument("--info-runs", type=int, default=3, help="runs with the info box showing (default 3)")
     p.add_argument("--only", default="start,dialog,info,opens",
@@ -151,6 +153,12 @@ def make_folders(root):
         with open(os.path.join(large, f"documento{i:04}"), "w") as f:
             f.write(f"riga di testo {i}\n" * 8)
     return small, large
+
+
+def load_average():
+    """The 1-minute load average: how busy the machine was besides the bench."""
+    with open("/proc/loadavg") as f:
+        return f.read().split()[0]
 
 
 def stats(values):
@@ -272,7 +280,7 @@ def main():
     traced = dict(env, QUENDRO_TRACE="1")
     programs = (quendro, baseline)
     with_dialog = (quendro, baseline + ["--dialog"])
-    raw = {"started": datetime.datetime.now().isoformat(timespec="seconds")}
+    raw = {"started": datetime.datetime.now().isoformat(timespec="seconds"), "load": [load_average()]}
     table = Table()
     idle = ["--idle", str(args.idle)]
     print(f"bench: {xvfb.display}, {args.runs} runs of each after a warm-up pair, {args.idle:g} s of rest",
@@ -299,7 +307,7 @@ def main():
         if "dialog" in series:
             dialog = ["--dialog", "2", "--listed", "--click", CHOOSE_BUTTON]
             for folder, files in ((small, "10 files"), (large, "2,000 files")):
-                a, b = alternate(f"dialog, {files}", args.runs,
+                a, b = alternate(f"dialog, {files}", args.dialog_runs,
                                  lambda side: probe(xprobe, traced, with_dialog[side], dialog, folder))
                 raw[f"dialog {files}"] = {"quendro": a, "baseline": b}
                 big = folder == large
@@ -369,11 +377,14 @@ def main():
         bus.stop()
         shutil.rmtree(work, ignore_errors=True)
 
+    raw["load"].append(load_average())
     qt = subprocess.run(["qtpaths6", "--qt-version"], capture_output=True, text=True).stdout.strip()
     cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
     header = (f"{raw['started']}, Qt {qt or '?'}, {platform.system()} {platform.release()}, {cpu}, "
-              f"{os.cpu_count()} CPUs; {args.runs} runs of each after a warm-up pair, interleaved; "
-              f"LANG={args.lang}")
+              f"{os.cpu_count()} CPUs; {args.runs} runs of each after a warm-up pair, interleaved "
+              f"({args.dialog_runs} in the dialog series); "
+              f"LANG={args.lang}; load average {raw['load'][0]} before, {raw['load'][1]} after "
+              "(other work on the machine inflates and scatters the times)")
     report = header + "\n\n" + table.markdown() + "\n"
     print(report)
     failed = [name for name, verdict in table.verdicts if verdict == "FAIL"]

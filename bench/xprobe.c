@@ -53,19 +53,20 @@
  * smaller than this is not taken as the window still changing. */
 #define CURSOR_AREA 256
 
-struct window {
+struct window
+{
     Window id;
     Damage damage;
     int mapped;
-    double map_time;        /* last MapNotify */
-    double unmap_time;      /* last UnmapNotify */
-    double first_paint;     /* first damage after the last map, 0 if none yet */
-    double last_paint;      /* last damage seen */
-    double last_change;     /* last damage bigger than a text cursor's blink */
+    double map_time;    /* last MapNotify */
+    double unmap_time;  /* last UnmapNotify */
+    double first_paint; /* first damage after the last map, 0 if none yet */
+    double last_paint;  /* last damage seen */
+    double last_change; /* last damage bigger than a text cursor's blink */
     /* damage totals while accumulating */
     long events;
     double area;
-    int x0, y0, x1, y1;     /* union of damaged rectangles */
+    int x0, y0, x1, y1; /* union of damaged rectangles */
 };
 
 static Display* dpy;
@@ -73,17 +74,17 @@ static Window root;
 static int damage_event_base;
 static struct window windows[MAX_WINDOWS];
 static int window_count;
-static double t0;           /* just before exec */
+static double t0; /* just before exec */
 static pid_t child = -1;
-static int trace_fd = -1;   /* read end of the child's stderr */
+static int trace_fd = -1; /* read end of the child's stderr */
 static char trace_buf[65536];
 static size_t trace_len;
-static double trace_listed;  /* time of the last "listed" trace line */
+static double trace_listed; /* time of the last "listed" trace line */
 static long trace_listed_rows = -1;
 #define MAX_TRACE_KINDS 16
 static char trace_seen[MAX_TRACE_KINDS][64];
 static int trace_seen_count;
-static char cwd[4096];       /* the folder the program starts in */
+static char cwd[4096];        /* the folder the program starts in */
 static char caption_rect[64]; /* "x,y,w,h" of the animated caption, from the trace */
 
 static double now_ms(void)
@@ -244,10 +245,14 @@ static void handle_event(XEvent* ev, double t)
             w->last_change = t;
         w->events++;
         w->area += (double)de->area.width * de->area.height;
-        if (de->area.x < w->x0) w->x0 = de->area.x;
-        if (de->area.y < w->y0) w->y0 = de->area.y;
-        if (de->area.x + de->area.width > w->x1) w->x1 = de->area.x + de->area.width;
-        if (de->area.y + de->area.height > w->y1) w->y1 = de->area.y + de->area.height;
+        if (de->area.x < w->x0)
+            w->x0 = de->area.x;
+        if (de->area.y < w->y0)
+            w->y0 = de->area.y;
+        if (de->area.x + de->area.width > w->x1)
+            w->x1 = de->area.x + de->area.width;
+        if (de->area.y + de->area.height > w->y1)
+            w->y1 = de->area.y + de->area.height;
     }
 }
 
@@ -317,8 +322,8 @@ static long window_pid(Window id)
     unsigned char* data = NULL;
     long pid = -1;
     const Atom atom = XInternAtom(dpy, "_NET_WM_PID", False);
-    if (XGetWindowProperty(dpy, id, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success &&
+    if (XGetWindowProperty(dpy, id, atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
         data && count == 1 && format == 32)
         pid = (long)*(unsigned long*)data;
     if (data)
@@ -378,13 +383,14 @@ static long status_field(pid_t pid, const char* task, const char* key)
     return value;
 }
 
-struct usage {
-    double cpu_ticks_ms; /* utime + stime of the whole process, clock-tick grained */
+struct usage
+{
+    double cpu_ticks_ms;  /* utime + stime of the whole process, clock-tick grained */
     double user_ticks_ms; /* utime alone */
-    double cpu_ns;       /* time on a CPU, summed over its threads (schedstat) */
-    long csw_main;       /* voluntary context switches of the main thread */
-    long csw_all;        /* ... of all its threads */
-    long csw_forced;     /* involuntary ones, all threads */
+    double cpu_ns;        /* time on a CPU, summed over its threads (schedstat) */
+    long csw_main;        /* voluntary context switches of the main thread */
+    long csw_all;         /* ... of all its threads */
+    long csw_forced;      /* involuntary ones, all threads */
     int threads;
 };
 
@@ -401,8 +407,7 @@ static struct usage usage_of(pid_t pid)
             /* after "(comm)": state ppid pgrp session tty tpgid flags minflt
              * cminflt majflt cmajflt utime stime */
             if (p && sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &utime,
-                            &stime) == 2)
-            {
+                            &stime) == 2) {
                 u.cpu_ticks_ms = (double)(utime + stime) * 1000.0 / (double)sysconf(_SC_CLK_TCK);
                 u.user_ticks_ms = (double)utime * 1000.0 / (double)sysconf(_SC_CLK_TCK);
             }
@@ -462,9 +467,10 @@ static void print_rest(const char* prefix, pid_t pid, double seconds, Window wat
 
 static void usage_exit(void)
 {
-    fprintf(stderr, "usage: xprobe [--idle S] [--settle MS] [--timeout S] [--click X,Y]\n"
-                    "              [--dialog N [--listed] | --info [--hidden-idle S] [--hidden-late S]]\n"
-                    "              -- program [args...]\n");
+    fprintf(stderr,
+            "usage: xprobe [--idle S] [--settle MS] [--timeout S] [--click X,Y]\n"
+            "              [--dialog N [--listed] | --info [--hidden-idle S] [--hidden-late S]]\n"
+            "              -- program [args...]\n");
     exit(2);
 }
 
@@ -582,6 +588,10 @@ int main(int argc, char** argv)
                 die("dialog not painted within %.0f s", timeout);
             dialog = find_window(dialog_id);
             printf("dialog%d_paint_ms=%.3f\n", n, dialog->first_paint - t);
+            XWindowAttributes shape;
+            if (XGetWindowAttributes(dpy, dialog_id, &shape))
+                printf("dialog%d_geometry=%d,%d,%d,%d\n", n, shape.x, shape.y, shape.width,
+                       shape.height);
             /* The folder's listing: the trace's word when the program gives it
              * (a listing already held is not announced again); and the last
              * paint before the dialog stays still for a second. */
@@ -657,8 +667,9 @@ int main(int argc, char** argv)
         wait4(child, NULL, 0, &used);
     }
     if (pid == child)
-        printf("run_cpu_ms=%.3f\n", (double)(used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3 +
-                                         (double)(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3);
+        printf("run_cpu_ms=%.3f\n",
+               (double)(used.ru_utime.tv_sec + used.ru_stime.tv_sec) * 1e3 +
+                   (double)(used.ru_utime.tv_usec + used.ru_stime.tv_usec) / 1e3);
     fflush(stdout);
     return 0;
 }

@@ -46,9 +46,17 @@ public:
 
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
 
+    // What the window system is handed with a window, and again each time
+    // the window is shown (X11's _NET_WM_ICON, every picture in full): the
+    // pictures for title bars and task bars, up to 64 px, a twelfth of the
+    // bytes of all six, which made every showing of the Open dialog slower.
+    // The desktop takes larger icons from the installed theme, and pixmap()
+    // still gives the 128 and 256 px pictures to whoever asks for them.
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
     {
-        return m_pictures.availableSizes(mode, state);
+        QList<QSize> sizes = m_pictures.availableSizes(mode, state);
+        sizes.removeIf([](const QSize& size) { return size.width() > 64; });
+        return sizes;
     }
 
     QIconEngine* clone() const override { return new ProgramIconEngine(*this); }
