@@ -1,15 +1,50 @@
 #include "Fonts.h"
 
+#include <QByteArray>
 #include <QFont>
-#include <QFontDatabase>
 #include <QString>
 
 #include <fontconfig/fontconfig.h>
 
 #include <future>
+#include <mutex>
 #include <system_error>
 
 namespace {
+
+// Wine's Tahoma, kept outside fontconfig's folders, has the shapes and widths
+// of the classic dialog face and stays sharp at any scale. Rather than a
+// substitution, which Qt reaches only after it has asked fontconfig for a
+// whole list of fall-backs for the missing family, the faces are added under
+// both names: a scan-time rule appends "MS Sans Serif" to their family list,
+// so the family is found at once. Nothing here needs the application object.
+void addDialogFaces()
+{
+    static constexpr char rule[] = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <match target="scan">
+    <test name="family"><string>Tahoma</string></test>
+    <test name="file" compare="contains"><string>)" QUENDRO_WINE_FONT_DIR R"(/</string></test>
+    <edit name="family" mode="append_last"><string>MS Sans Serif</string></edit>
+  </match>
+</fontconfig>
+)";
+    FcConfig* config = FcConfigGetCurrent();
+    if (!config)
+        return;
+    FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rule), FcFalse);
+    for (const char* face : {"tahoma.ttf", "tahomabd.ttf"}) {
+        const QByteArray file = QByteArrayLiteral(QUENDRO_WINE_FONT_DIR "/") + face;
+        FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.constData()));
+    }
+}
+
+std::once_flag& facesAdded()
+{
+    static std::once_flag added;
+    return added;
+}
 
 // A future from std::async waits for its thread when destroyed: the program
 // never ends with the reading still going on.
@@ -24,9 +59,12 @@ std::future<void>& preloading()
 void preloadFontConfiguration()
 {
     try {
-        preloading() = std::async(std::launch::async, [] { FcInit(); });
+        preloading() = std::async(std::launch::async, [] {
+            FcInit();
+            std::call_once(facesAdded(), addDialogFaces);
+        });
     } catch (const std::system_error&) {
-        // No thread to spare: the configuration is read when first needed.
+        // No thread to spare: registerFonts() does it all.
     }
 }
 
@@ -34,12 +72,8 @@ void registerFonts()
 {
     if (preloading().valid())
         preloading().get();
-    // Wine's Tahoma, kept outside fontconfig's folders, has the shapes and
-    // widths of the classic dialog face and stays sharp at any scale.
-    const QString dir = QStringLiteral(QUENDRO_WINE_FONT_DIR "/");
-    QFontDatabase::addApplicationFont(dir + QStringLiteral("tahoma.ttf"));
-    QFontDatabase::addApplicationFont(dir + QStringLiteral("tahomabd.ttf"));
-    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Tahoma"));
+    std::call_once(facesAdded(), addDialogFaces);
     // Liberation Serif has the metrics of Times New Roman.
-    QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+    QFont::insertSubstitution(QStringLiteral("Times New Roman"),
+                              QStringLiteral("Liberation Serif"));
 }

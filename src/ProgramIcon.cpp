@@ -7,33 +7,37 @@
 #include <QPixmap>
 #include <QString>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 class ProgramIconEngine : public QIconEngine
 {
 public:
-    // The pictures are read at once, by Qt's built-in PNG reader (no image
-    // format plugin is loaded to guess their kind): the program makes its icon
-    // while fontconfig is still reading its configuration on another thread,
-    // and the window system asks for every picture when the main window is
-    // first shown.
+    // The pictures the window system is handed (below) are read at once, by
+    // Qt's built-in PNG reader (no image format plugin is loaded to guess
+    // their kind): the program makes its icon while fontconfig is still busy
+    // on another thread, and they are all asked for when the main window is
+    // first shown. The larger ones are read when someone asks for them.
     ProgramIconEngine()
     {
-        for (const int size : {16, 32, 48, 64, 128, 256})
-            m_pictures.addPixmap(readPicture(QStringLiteral(":/quendro-%1.png").arg(size)));
+        for (const int size : handedSizes)
+            m_pictures.addPixmap(picture(size));
     }
 
     // Sizes are in device pixels here.
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
     {
-        if (!m_pictures.availableSizes().contains(size)) {
-            // Without Qt's SVG support the drawing gives nothing, and the
-            // nearest picture stands in for it.
-            const QPixmap drawn = drawing().pixmap(size, mode, state);
-            if (drawn.size() == size)
-                return drawn;
-        }
-        return m_pictures.pixmap(size, mode, state);
+        if (isPictureSize(size))
+            return (size.width() > handedSizes.back() ? allPictures() : m_pictures)
+                .pixmap(size, mode, state);
+        // Without Qt's SVG support the drawing gives nothing, and the nearest
+        // picture stands in for it.
+        const QPixmap drawn = drawing().pixmap(size, mode, state);
+        if (drawn.size() == size)
+            return drawn;
+        return allPictures().pixmap(size, mode, state);
     }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
@@ -52,10 +56,11 @@ public:
     // bytes of all six, which made every showing of the Open dialog slower.
     // The desktop takes larger icons from the installed theme, and pixmap()
     // still gives the 128 and 256 px pictures to whoever asks for them.
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
     {
-        QList<QSize> sizes = m_pictures.availableSizes(mode, state);
-        sizes.removeIf([](const QSize& size) { return size.width() > 64; });
+        QList<QSize> sizes;
+        for (const int size : handedSizes)
+            sizes.append(QSize(size, size));
         return sizes;
     }
 
@@ -63,6 +68,32 @@ public:
     QString key() const override { return QStringLiteral("ProgramIconEngine"); }
 
 private:
+    static constexpr std::array handedSizes{16, 32, 48, 64};
+    static constexpr std::array largeSizes{128, 256};
+
+    static bool isPictureSize(const QSize& size)
+    {
+        const auto among = [&size](const auto& sizes) {
+            return std::ranges::find(sizes, size.width()) != sizes.end();
+        };
+        return size.width() == size.height() && (among(handedSizes) || among(largeSizes));
+    }
+
+    static QPixmap picture(int size)
+    {
+        return readPicture(QStringLiteral(":/quendro-%1.png").arg(size));
+    }
+
+    QIcon& allPictures()
+    {
+        if (!m_largeRead) {
+            for (const int size : largeSizes)
+                m_pictures.addPixmap(picture(size));
+            m_largeRead = true;
+        }
+        return m_pictures;
+    }
+
     // The drawing needs the SVG plugin: it is made only for a size no
     // picture fits.
     QIcon& drawing()
@@ -73,6 +104,7 @@ private:
     }
 
     QIcon m_pictures;
+    bool m_largeRead = false;
     QIcon m_drawing;
 };
 
