@@ -193,6 +193,12 @@ void TTextAnimator::timerEvent(QTimerEvent* event)
 QFont TTextAnimator::letterFont(int growth) const
 {
     QFont grown = font();
+    // Each size is one font engine, not two: without merging Qt keeps no
+    // fall-back engine beside it. A full swell is MaxStep + 1 sizes, and twice
+    // as many engines outgrow Qt's font cache, which then wakes the program
+    // every 10 s to trim itself long after the box has been closed. The
+    // caption's letters are all in the face itself.
+    grown.setStyleStrategy(QFont::StyleStrategy(grown.styleStrategy() | QFont::NoFontMerging));
     if (grown.pointSizeF() > 0)
         grown.setPointSizeF(grown.pointSizeF() + growth);
     else
