@@ -65,11 +65,12 @@ void TestFonts::classicNamesGiveTheLookAlikes()
             .horizontalAdvance(QStringLiteral("Percorso completo")));
 }
 
-// Adding the classic names takes nothing from the system's own families.
+// Adding the classic names takes nothing from the system's own families
+// (those of fonts-liberation, which the set-up installs).
 void TestFonts::otherFamiliesAreLeftAlone()
 {
     const QRawFont tahoma = QRawFont::fromFont(QFont(QStringLiteral("MS Sans Serif"), 9));
-    for (const char* family : {"DejaVu Sans", "Liberation Sans"}) {
+    for (const char* family : {"Liberation Sans", "Liberation Mono"}) {
         const QRawFont other = QRawFont::fromFont(QFont(QString::fromLatin1(family), 9));
         QCOMPARE(other.familyName(), QString::fromLatin1(family));
         QVERIFY(other.fontTable("head") != tahoma.fontTable("head"));
