@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
-#include <QScreen>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QWidget>
 
 // Qt's file dialog, with one change: a confirmed choice is put to the owner
@@ -101,7 +101,8 @@ void TOpenDialog::place()
         return;
     if (!m_dialog->testAttribute(Qt::WA_Resized))
         m_dialog->adjustSize();
-    m_dialog->move(openDialogPosition(screen->availableGeometry(), m_dialog->frameGeometry().size()));
+    m_dialog->move(
+        openDialogPosition(screen->availableGeometry(), m_dialog->frameGeometry().size()));
 }
 
 bool TOpenDialog::Execute()

@@ -165,8 +165,9 @@ void TestForm1::fileNameIsLiveDuringConfirmation()
     chooseTyped(first);
 
     QStringList seen;
-    const auto connection = connect(m_form->OpenDialog1, &TOpenDialog::CanClose, this,
-                                    [&](QObject*, bool&) { seen << m_form->OpenDialog1->FileName(); });
+    const auto connection =
+        connect(m_form->OpenDialog1, &TOpenDialog::CanClose, this,
+                [&](QObject*, bool&) { seen << m_form->OpenDialog1->FileName(); });
     chooseTyped(second);
     disconnect(connection);
     QCOMPARE(seen, QStringList{second});

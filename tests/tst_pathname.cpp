@@ -23,11 +23,13 @@ void TestPathName::bareName_data()
     const QChar slash = QLatin1Char('/');
 
     // Windows paths: only the backslash separates.
-    QTest::newRow("file in a folder") << "C:\\Dati\\lettera.txt" << backslash << true << "lettera.txt";
-    QTest::newRow("file at a drive's root") << "C:\\config.sys" << backslash << true << "config.sys";
+    QTest::newRow("file in a folder")
+        << "C:\\Dati\\lettera.txt" << backslash << true << "lettera.txt";
+    QTest::newRow("file at a drive's root")
+        << "C:\\config.sys" << backslash << true << "config.sys";
     QTest::newRow("network path") << "\\\\server\\share\\doc.txt" << backslash << true << "doc.txt";
-    QTest::newRow("spaces and several dots")
-        << "C:\\Dati\\la mia lettera.vecchia.txt" << backslash << true << "la mia lettera.vecchia.txt";
+    QTest::newRow("spaces and several dots") << "C:\\Dati\\la mia lettera.vecchia.txt" << backslash
+                                             << true << "la mia lettera.vecchia.txt";
     QTest::newRow("trailing backslash") << "C:\\Dati\\" << backslash << true << "";
     QTest::newRow("no backslash") << "lettera.txt" << backslash << false << "";
     QTest::newRow("slashes, colons and dots are ordinary")
@@ -35,12 +37,14 @@ void TestPathName::bareName_data()
     QTest::newRow("only forward slashes") << "C:/Dati/lettera.txt" << backslash << false << "";
 
     // POSIX paths: only the slash separates; a backslash belongs to the name.
-    QTest::newRow("posix file in a folder") << "/home/ada/lettera.txt" << slash << true << "lettera.txt";
+    QTest::newRow("posix file in a folder")
+        << "/home/ada/lettera.txt" << slash << true << "lettera.txt";
     QTest::newRow("posix file at the root") << "/config.sys" << slash << true << "config.sys";
     QTest::newRow("posix root") << "/" << slash << true << "";
     QTest::newRow("posix trailing slash") << "/home/ada/" << slash << true << "";
     QTest::newRow("posix double slash") << "//server/share/doc.txt" << slash << true << "doc.txt";
-    QTest::newRow("backslash inside a posix name") << "/tmp/a\\b.txt" << slash << true << "a\\b.txt";
+    QTest::newRow("backslash inside a posix name")
+        << "/tmp/a\\b.txt" << slash << true << "a\\b.txt";
     QTest::newRow("posix name without a slash") << "a\\b.txt" << slash << false << "";
     QTest::newRow("empty path") << "" << slash << false << "";
     QTest::newRow("characters beyond ASCII")
