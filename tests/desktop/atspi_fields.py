@@ -32,6 +32,8 @@ def wait_for(what, probe, timeout=TIMEOUT):
     while True:
         try:
             value = probe()
+        except Failure:
+            raise
         except Exception as e:  # the tree changes under our feet while windows come and go
             value, error = None, e
         if value:
@@ -115,7 +117,12 @@ def run(quendro, out):
     env["LANG"] = "it_IT.UTF-8"
     program = subprocess.Popen([quendro], env=env)
     try:
-        app = wait_for("the program on the accessibility bus", application)
+        def started():
+            if program.poll() is not None:
+                raise Failure(f"the program ended at start with status {program.returncode}")
+            return application()
+
+        app = wait_for("the program on the accessibility bus", started)
         fields = {}
         for field, label in (("Percorso completo", "Percorso completo"), ("Nome del file", "Quendro")):
             edit = wait_for(f"the field '{field}'", lambda f=field: find(app, pyatspi.ROLE_TEXT, f))
