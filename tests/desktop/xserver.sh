@@ -2,6 +2,8 @@
 # on a free display (or on QUENDRO_TEST_DISPLAY when set) and exports DISPLAY,
 # a private XDG_RUNTIME_DIR and an XDG_CONFIG_HOME inside it (for what Qt's
 # file dialog remembers); stop_xserver stops it and removes both.
+# -noreset: without it the server resets when its last client leaves (the
+# readiness probe below), and a program connecting meanwhile is dropped.
 
 start_xserver() {
     XDG_RUNTIME_DIR=$(mktemp -d)
@@ -9,12 +11,12 @@ start_xserver() {
     export XDG_CONFIG_HOME=$XDG_RUNTIME_DIR/config
     local numberfile=$XDG_RUNTIME_DIR/display
     if [ -n "${QUENDRO_TEST_DISPLAY:-}" ]; then
-        Xvfb "$QUENDRO_TEST_DISPLAY" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+        Xvfb "$QUENDRO_TEST_DISPLAY" -screen 0 1280x800x24 -nolisten tcp -noreset >/dev/null 2>&1 &
         xserver_pid=$!
         echo "${QUENDRO_TEST_DISPLAY#:}" >"$numberfile"
     else
         # Xvfb picks a free display and writes its number to the file.
-        Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numberfile" >/dev/null 2>&1 &
+        Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$numberfile" >/dev/null 2>&1 &
         xserver_pid=$!
     fi
     local i
