@@ -309,6 +309,21 @@ static int is_unmapped(void* w)
     return !((struct window*)w)->mapped;
 }
 
+/* Waits until a top-level window other than `except` is mapped and then
+ * painted, at most timeout_ms after `since`; prints <prefix>map_ms and
+ * <prefix>paint_ms, counted from `since`, and gives the window's id. */
+static Window await_window(Window except, double since, double timeout_ms, const char* prefix)
+{
+    if (!pump_until(since + timeout_ms, has_mapped, (void*)&except))
+        die("no %swindow mapped within %.0f ms", prefix, timeout_ms);
+    const Window id = mapped_window(except)->id;
+    printf("%smap_ms=%.3f\n", prefix, find_window(id)->map_time - since);
+    if (!pump_until(since + timeout_ms, has_painted, find_window(id)))
+        die("%swindow not painted within %.0f ms", prefix, timeout_ms);
+    printf("%spaint_ms=%.3f\n", prefix, find_window(id)->first_paint - since);
+    return id;
+}
+
 static int has_listed(void* since)
 {
     return trace_listed > *(double*)since;
@@ -549,16 +564,7 @@ int main(int argc, char** argv)
     trace_fd = pipe_fds[0];
     fcntl(trace_fd, F_SETFL, O_NONBLOCK);
 
-    const Window none = None;
-    if (!pump_until(t0 + timeout * 1000, has_mapped, (void*)&none))
-        die("no window mapped within %.0f s", timeout);
-    struct window* main_window = mapped_window(None);
-    const Window main_id = main_window->id;
-    printf("map_ms=%.3f\n", main_window->map_time - t0);
-    if (!pump_until(t0 + timeout * 1000, has_painted, main_window))
-        die("main window not painted within %.0f s", timeout);
-    main_window = find_window(main_id);
-    printf("paint_ms=%.3f\n", main_window->first_paint - t0);
+    const Window main_id = await_window(None, t0, timeout * 1000, "");
 
     /* The window's _NET_WM_PID names the process even when the program was
      * started through a wrapper. */
@@ -579,15 +585,10 @@ int main(int argc, char** argv)
         for (int n = 1; n <= dialogs; n++) {
             const double listed_before = trace_listed;
             const double t = click(main_id, click_x, click_y);
-            if (!pump_until(t + timeout * 1000, has_mapped, (void*)&main_id))
-                die("no dialog mapped within %.0f s", timeout);
-            struct window* dialog = mapped_window(main_id);
-            const Window dialog_id = dialog->id;
-            printf("dialog%d_map_ms=%.3f\n", n, dialog->map_time - t);
-            if (!pump_until(t + timeout * 1000, has_painted, dialog))
-                die("dialog not painted within %.0f s", timeout);
-            dialog = find_window(dialog_id);
-            printf("dialog%d_paint_ms=%.3f\n", n, dialog->first_paint - t);
+            char prefix[32];
+            snprintf(prefix, sizeof prefix, "dialog%d_", n);
+            const Window dialog_id = await_window(main_id, t, timeout * 1000, prefix);
+            struct window* dialog = find_window(dialog_id);
             XWindowAttributes shape;
             if (XGetWindowAttributes(dpy, dialog_id, &shape))
                 printf("dialog%d_geometry=%d,%d,%d,%d\n", n, shape.x, shape.y, shape.width,
@@ -619,15 +620,7 @@ int main(int argc, char** argv)
 
     if (info) {
         const double t = click(main_id, click_x, click_y);
-        if (!pump_until(t + timeout * 1000, has_mapped, (void*)&main_id))
-            die("no window mapped on click within %.0f s", timeout);
-        struct window* box = mapped_window(main_id);
-        const Window box_id = box->id;
-        printf("info_map_ms=%.3f\n", box->map_time - t);
-        if (!pump_until(t + timeout * 1000, has_painted, box))
-            die("window not painted within %.0f s", timeout);
-        box = find_window(box_id);
-        printf("info_paint_ms=%.3f\n", box->first_paint - t);
+        const Window box_id = await_window(main_id, t, timeout * 1000, "info_");
         pump_for(1000);
         XWindowAttributes attributes;
         XGetWindowAttributes(dpy, box_id, &attributes);
