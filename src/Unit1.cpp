@@ -1,8 +1,8 @@
 #include "Unit1.h"
 
-#include "Application.h"
-#include "PathName.h"
 #include "Unit2.h"
+#include "rules/PathName.h"
+#include "vcl/Application.h"
 
 TForm1* Form1 = nullptr;
 

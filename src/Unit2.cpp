@@ -1,7 +1,7 @@
 #include "Unit2.h"
 
-#include "Application.h"
-#include "Placement.h"
+#include "rules/Placement.h"
+#include "vcl/Application.h"
 
 #include <QScreen>
 

@@ -1,13 +1,15 @@
-#include "Application.h"
-#include "Fonts.h"
-#include "Trace.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "platform/Platform.h"
+#include "startup/Startup.h"
+#include "startup/Trace.h"
+#include "vcl/Application.h"
 
 int main(int argc, char* argv[])
 {
     preloadFontConfiguration();
     TApplication application(argc, argv);
+    prepareApplication(application);
     installTrace(application);
     application.CreateForm(Form1);
     application.CreateForm(AboutBox);

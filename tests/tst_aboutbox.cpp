@@ -1,6 +1,7 @@
-#include "Application.h"
 #include "Unit1.h"
 #include "Unit2.h"
+#include "startup/Startup.h"
+#include "vcl/Application.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -266,6 +267,7 @@ void TestAboutBox::closingTheMainWindowQuitsWithTheBoxShowing()
 int main(int argc, char** argv)
 {
     TApplication application(argc, argv);
+    prepareApplication(application);
     TestAboutBox test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,11 +1,13 @@
-#include "Application.h"
 #include "FileDialogKeys.h"
 #include "FileKindFixture.h"
-#include "FileKindIconProvider.h"
 #include "ModalDriver.h"
 #include "OrdinaryUser.h"
 #include "Unit1.h"
 #include "Watchdog.h"
+#include "platform/Platform.h"
+#include "startup/Startup.h"
+#include "vcl/Application.h"
+#include "vcl/FileKindIconProvider.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -370,6 +372,7 @@ void TestFileKinds::linkToFolderIsEnteredAndKeptInThePath()
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
+    prepareApplication(application);
     TestFileKinds test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,8 +1,9 @@
-#include "Application.h"
 #include "FileDialogKeys.h"
 #include "ModalDriver.h"
 #include "Unit1.h"
 #include "Watchdog.h"
+#include "startup/Startup.h"
+#include "vcl/Application.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -272,6 +273,7 @@ void TestFileNames::quotesAroundOneTypedNameAreMarks()
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
+    prepareApplication(application);
     TestFileNames test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,4 +1,4 @@
-#include "Fonts.h"
+#include "platform/Platform.h"
 
 #include <QFont>
 #include <QRawFont>

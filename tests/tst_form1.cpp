@@ -1,7 +1,8 @@
-#include "Application.h"
 #include "FileDialogKeys.h"
 #include "ModalDriver.h"
 #include "Unit1.h"
+#include "startup/Startup.h"
+#include "vcl/Application.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -341,6 +342,7 @@ void TestForm1::closingMainWindowEndsProgramWhateverElseShows()
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
+    prepareApplication(application);
     TestForm1 test;
     return QTest::qExec(&test, argc, argv);
 }

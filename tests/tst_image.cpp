@@ -1,5 +1,5 @@
-#include "Image.h"
 #include "Pixels.h"
+#include "vcl/Image.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

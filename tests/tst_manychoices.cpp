@@ -1,8 +1,9 @@
-#include "Application.h"
 #include "FileDialogKeys.h"
 #include "ModalDriver.h"
 #include "Unit1.h"
 #include "Watchdog.h"
+#include "startup/Startup.h"
+#include "vcl/Application.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -116,6 +117,7 @@ void TestManyChoices::memoryStaysFlat()
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
+    prepareApplication(application);
     TestManyChoices test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,4 +1,4 @@
-#include "PathName.h"
+#include "rules/PathName.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "Placement.h"
+#include "rules/Placement.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "Fonts.h"
 #include "Pixels.h"
-#include "RxLabel.h"
+#include "platform/Platform.h"
+#include "rx/RxLabel.h"
 
 #include <QtTest>
 

@@ -1,5 +1,5 @@
 #include "AnimationLetters.h"
-#include "TextAnimation.h"
+#include "textanimator/TextAnimation.h"
 
 #include <QtTest>
 

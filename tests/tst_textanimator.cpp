@@ -1,7 +1,7 @@
 #include "AnimationLetters.h"
-#include "Fonts.h"
 #include "Pixels.h"
-#include "TextAnimator.h"
+#include "platform/Platform.h"
+#include "textanimator/TextAnimator.h"
 
 #include <QLabel>
 #include <QPaintEvent>

@@ -3,7 +3,7 @@
 // 2 labels, a frame) with no logic, centred on the screen like the program.
 // With --dialog its first button opens a bare QFileDialog, kept between
 // openings, so the Open dialog can be timed against Qt's own.
-#include "Trace.h"
+#include "startup/Trace.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -1,4 +1,5 @@
-#include "Application.h"
+#include "startup/Startup.h"
+#include "vcl/Application.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -72,6 +73,7 @@ void TestDesktopIcon::iconIsSharpAtAnySizeAndScale()
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
+    prepareApplication(application);
     TestDesktopIcon test;
     return QTest::qExec(&test, argc, argv);
 }

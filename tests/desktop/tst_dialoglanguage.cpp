@@ -1,5 +1,6 @@
-#include "Application.h"
 #include "Unit1.h"
+#include "startup/Startup.h"
+#include "vcl/Application.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -198,6 +199,7 @@ void TestDialogLanguage::programTextsStayItalian()
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
+    prepareApplication(application);
     TestDialogLanguage test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TextAnimation.h"
+#include "textanimator/TextAnimation.h"
 
 #include <QList>
 

@@ -5,26 +5,6 @@
 
 class QFileInfo;
 
-// What a directory entry is, as its metadata tells (never its content).
-enum class FileKind {
-    Missing,
-    Folder,
-    File,
-    LinkToFolder,
-    LinkToFile,
-    LinkToOther,
-    BrokenLink,
-    Device,
-    Pipe,
-    Socket,
-    Other,
-};
-
-// Tells the kind of the entry at info's path from its status and that of its
-// link target. Nothing is opened: a named pipe, a device or a file on a
-// stalled disk would block whoever opened it.
-FileKind fileKind(const QFileInfo& info);
-
 // Icons and type names for the Open dialog's file list, decided from each
 // entry's kind and name alone. Qt's own provider looks into every file whose
 // type its name does not settle, reading it on the window's thread: that

@@ -2,7 +2,7 @@
 
 #include "Application.h"
 #include "FileKindIconProvider.h"
-#include "Placement.h"
+#include "rules/Placement.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>

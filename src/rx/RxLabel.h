@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Label.h"
+#include "vcl/Label.h"
 
 // A label whose text stands out of the face it sits on: it draws the text
 // once in the palette's light (button-highlight) colour, one pixel up and to

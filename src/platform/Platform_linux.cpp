@@ -1,16 +1,34 @@
-#include "Fonts.h"
+#include "Platform.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
 #include <QFont>
 #include <QString>
 
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 
 #include <future>
 #include <mutex>
 #include <system_error>
 
 namespace {
+
+FileKind kindOfMode(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return FileKind::Folder;
+    if (S_ISREG(mode))
+        return FileKind::File;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileKind::Device;
+    if (S_ISFIFO(mode))
+        return FileKind::Pipe;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    return FileKind::Other;
+}
 
 // Wine's Tahoma, kept outside fontconfig's folders, has the shapes and widths
 // of the classic dialog face and stays sharp at any scale. Rather than a
@@ -76,4 +94,25 @@ void registerFonts()
     // Liberation Serif has the metrics of Times New Roman.
     QFont::insertSubstitution(QStringLiteral("Times New Roman"),
                               QStringLiteral("Liberation Serif"));
+}
+
+FileKind fileKind(const QFileInfo& info)
+{
+    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+    struct stat entry = {};
+    if (::lstat(path.constData(), &entry) != 0)
+        return FileKind::Missing;
+    if (!S_ISLNK(entry.st_mode))
+        return kindOfMode(entry.st_mode);
+    struct stat target = {};
+    if (::stat(path.constData(), &target) != 0)
+        return FileKind::BrokenLink;
+    switch (kindOfMode(target.st_mode)) {
+    case FileKind::Folder:
+        return FileKind::LinkToFolder;
+    case FileKind::File:
+        return FileKind::LinkToFile;
+    default:
+        return FileKind::LinkToOther;
+    }
 }

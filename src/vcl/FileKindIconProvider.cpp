@@ -1,77 +1,18 @@
 #include "FileKindIconProvider.h"
 
+#include "platform/Platform.h"
+
 #include <QApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QStyle>
 
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
-
 namespace {
-#ifdef Q_OS_UNIX
-FileKind kindOfMode(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return FileKind::Folder;
-    if (S_ISREG(mode))
-        return FileKind::File;
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return FileKind::Device;
-    if (S_ISFIFO(mode))
-        return FileKind::Pipe;
-    if (S_ISSOCK(mode))
-        return FileKind::Socket;
-    return FileKind::Other;
-}
-#endif
-
 // Qt's own translations of these words live in the file dialog's context.
 QString qtText(const char* text)
 {
     return QCoreApplication::translate("QFileDialog", text);
 }
 } // namespace
-
-#ifdef Q_OS_UNIX
-FileKind fileKind(const QFileInfo& info)
-{
-    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
-    struct stat entry = {};
-    if (::lstat(path.constData(), &entry) != 0)
-        return FileKind::Missing;
-    if (!S_ISLNK(entry.st_mode))
-        return kindOfMode(entry.st_mode);
-    struct stat target = {};
-    if (::stat(path.constData(), &target) != 0)
-        return FileKind::BrokenLink;
-    switch (kindOfMode(target.st_mode)) {
-    case FileKind::Folder:
-        return FileKind::LinkToFolder;
-    case FileKind::File:
-        return FileKind::LinkToFile;
-    default:
-        return FileKind::LinkToOther;
-    }
-}
-#else
-// Without POSIX status, the kinds Qt can tell apart; still nothing opened.
-FileKind fileKind(const QFileInfo& info)
-{
-    const QFileInfo entry(info.absoluteFilePath());
-    if (entry.isSymLink()) {
-        if (!entry.exists())
-            return FileKind::BrokenLink;
-        return entry.isDir()    ? FileKind::LinkToFolder
-               : entry.isFile() ? FileKind::LinkToFile
-                                : FileKind::LinkToOther;
-    }
-    if (!entry.exists())
-        return FileKind::Missing;
-    return entry.isDir() ? FileKind::Folder : entry.isFile() ? FileKind::File : FileKind::Other;
-}
-#endif
 
 // The icons are made once, here on the window's thread, and only shared later.
 FileKindIconProvider::FileKindIconProvider()

@@ -4,11 +4,6 @@
 #include <QPixmap>
 #include <QString>
 
-// Reads a picture with the reader its name's suffix asks for, without asking
-// every image format plugin to guess (Qt's built-in PNG reader needs none of
-// them); a picture whose suffix is wrong is still read by guessing.
-QPixmap readPicture(const QString& fileName);
-
 // A picture shown at its own size from the top-left corner, neither stretched
 // nor centred: whatever does not fit is cut off at the right and bottom.
 // On a screen with twice as many pixels per point it shows the picture's

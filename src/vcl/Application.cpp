@@ -1,32 +1,15 @@
 #include "Application.h"
 
-#include "Fonts.h"
-#include "Placement.h"
-#include "ProgramIcon.h"
+#include "rules/Placement.h"
 
 #include <QCloseEvent>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
-#include <QTranslator>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("Quendro"));
-    setApplicationVersion(QStringLiteral(QUENDRO_VERSION));
-    // The desktop matches the windows to the launcher entry and icon by this id.
-    setDesktopFileName(QStringLiteral(QUENDRO_APP_ID));
-    setWindowIcon(programIcon());
     // Only the main window decides when the program ends.
     setQuitOnLastWindowClosed(false);
-    registerFonts();
-
-    // Qt's own texts (the Open dialog's) in the user's language.
-    auto* qtTexts = new QTranslator(this);
-    if (qtTexts->load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        installTranslator(qtTexts);
 }
 
 // The windows go before the application object they belong to.

@@ -1,6 +1,6 @@
 #include "ProgramIcon.h"
 
-#include "Image.h"
+#include "vcl/Picture.h"
 
 #include <QIconEngine>
 #include <QPainter>

@@ -1,0 +1,38 @@
+#pragma once
+
+class QFileInfo;
+
+// What differs from one system to the next, behind one small interface: each
+// system's answers live in a file of their own (Platform_linux.cpp,
+// Platform_windows.cpp), and only one of them is built.
+
+// Reads the system's font configuration ahead on a helper thread where the
+// system has one to read (fontconfig's, which every Qt program reads before
+// its first text), so that it overlaps with connecting to the display. Call
+// it first thing in main(); registerFonts() waits for it.
+void preloadFontConfiguration();
+
+// Makes the classic Windows faces the forms ask for ("MS Sans Serif",
+// "Times New Roman") available, from free look-alikes where the system lacks
+// them.
+void registerFonts();
+
+// What a directory entry is, as its metadata tells (never its content).
+enum class FileKind {
+    Missing,
+    Folder,
+    File,
+    LinkToFolder,
+    LinkToFile,
+    LinkToOther,
+    BrokenLink,
+    Device,
+    Pipe,
+    Socket,
+    Other,
+};
+
+// Tells the kind of the entry at info's path from its status and that of its
+// link target. Nothing is opened: a named pipe, a device or a file on a
+// stalled disk would block whoever opened it.
+FileKind fileKind(const QFileInfo& info);
