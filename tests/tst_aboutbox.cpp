@@ -3,10 +3,13 @@
 #include "startup/Startup.h"
 #include "vcl/Application.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -34,6 +37,7 @@ private slots:
     void cannotBeResized();
     void textLines_data();
     void textLines();
+    void wordsBreakOnlyWhenWiderThanTheText();
     void closingTheMainWindowQuitsWithTheBoxShowing_data();
     void closingTheMainWindowQuitsWithTheBoxShowing();
 
@@ -236,6 +240,47 @@ void TestAboutBox::textLines()
     QCOMPARE(firstSign, qsizetype(spaces));
     if (!rest.isEmpty())
         QCOMPARE(text.mid(spaces), rest);
+}
+
+// Lines wrap at spaces, as in the classic edit control: a word is broken
+// across lines only when it alone is wider than a line. And a click on a
+// letter puts the cursor there, wherever the lines broke.
+void TestAboutBox::wordsBreakOnlyWhenWiderThanTheText()
+{
+    pressInfo();
+    TMemo* memo = AboutBox->Memo1;
+    QTextDocument* text = memo->document();
+    const qreal lineWidth = text->textWidth() - 2 * text->documentMargin();
+    QVERIFY(lineWidth > 100);
+    const QFontMetricsF metrics(text->defaultFont());
+    const QRegularExpression words(QStringLiteral("\\S+"));
+    QStringList broken;
+    QStringList cut;
+    QList<int> missedClicks;
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        QVERIFY(layout && layout->lineCount() > 0);
+        for (const QRegularExpressionMatch& word : words.globalMatch(block.text())) {
+            const int first = layout->lineForTextPosition(int(word.capturedStart())).lineNumber();
+            const int last = layout->lineForTextPosition(int(word.capturedEnd()) - 1).lineNumber();
+            const bool wider = metrics.horizontalAdvance(word.captured()) > lineWidth;
+            if (first != last)
+                (wider ? broken : cut) << QStringLiteral("%1 (line %2)")
+                                              .arg(word.captured())
+                                              .arg(block.blockNumber() + 1);
+        }
+        for (int at = block.position(); at < block.position() + block.length() - 1; ++at) {
+            QTextCursor cursor(text);
+            cursor.setPosition(at);
+            const QRect letter = memo->cursorRect(cursor);
+            if (memo->cursorForPosition(QPoint(letter.x(), letter.center().y())).position() != at)
+                missedClicks << at;
+        }
+    }
+    QCOMPARE(cut, QStringList());
+    // The long rule is wider than the text: it is broken, and nothing is lost.
+    QCOMPARE(broken, QStringList{QString(105, u'-') + QStringLiteral(" (line 28)")});
+    QCOMPARE(missedClicks, QList<int>());
 }
 
 void TestAboutBox::closingTheMainWindowQuitsWithTheBoxShowing_data()

@@ -1,5 +1,7 @@
 #include "Memo.h"
 
+#include "MemoLayout.h"
+
 #include <QKeyEvent>
 
 TMemo::TMemo(QWidget* parent) : QTextEdit(parent)
@@ -7,6 +9,7 @@ TMemo::TMemo(QWidget* parent) : QTextEdit(parent)
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::WidgetWidth);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document()->setDocumentLayout(new MemoLayout(document()));
     document()->setDocumentMargin(1);
 }
 
