@@ -127,7 +127,7 @@ bool TOpenDialog::confirm(const QString& path)
     const auto done = qScopeGuard([this] { m_confirming = false; });
     bool canClose = true;
     // A faulty handler is reported and the choice stays unconfirmed.
-    if (!Handled([&] { emit CanClose(this, canClose); }))
+    if (!handled([&] { emit CanClose(this, canClose); }))
         canClose = false;
     if (canClose)
         m_fileName = m_pending;
