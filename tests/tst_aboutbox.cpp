@@ -47,8 +47,8 @@ private:
 
 void TestAboutBox::initTestCase()
 {
-    Application()->CreateForm(Form1);
-    Application()->CreateForm(AboutBox);
+    Application()->createForm(Form1);
+    Application()->createForm(AboutBox);
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
 }
@@ -63,7 +63,7 @@ void TestAboutBox::createdHiddenAfterTheMainWindow()
 {
     QVERIFY(AboutBox);
     QVERIFY(!AboutBox->isVisible());
-    QCOMPARE(Application()->MainForm(), Form1);
+    QCOMPARE(Application()->mainForm(), Form1);
     QCOMPARE(AboutBox->windowTitle(), QStringLiteral("Info"));
 }
 

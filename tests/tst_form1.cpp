@@ -311,8 +311,8 @@ void TestForm1::closingMainWindowEndsProgramWhateverElseShows()
     // The main window is the first form the application creates, as at start-up.
     TApplication* application = Application();
     if (!Form1)
-        application->CreateForm(Form1);
-    QCOMPARE(application->MainForm(), Form1);
+        application->createForm(Form1);
+    QCOMPARE(application->mainForm(), Form1);
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
 

@@ -21,7 +21,7 @@ std::unique_ptr<TTextAnimator> stillCaption(const QString& caption,
     QFont face = animator->font();
     face.setStyleStrategy(QFont::NoAntialias);
     animator->setFont(face);
-    animator->setStyle(style);
+    animator->setAnimationStyle(style);
     animator->setMaxStep(maxStep);
     animator->setCaption(caption);
     animator->setColorStart(Qt::blue);
