@@ -12,6 +12,8 @@ private slots:
     void initTestCase() { registerFonts(); }
     void shadowUpAndLeftOfTheText_data();
     void shadowUpAndLeftOfTheText();
+    void newTextRefitsOnceShown_data();
+    void newTextRefitsOnceShown();
 };
 
 void TestRxLabel::shadowUpAndLeftOfTheText_data()
@@ -67,6 +69,43 @@ void TestRxLabel::shadowUpAndLeftOfTheText()
     QVERIFY(inShadow.bottom() <= inText.bottom() - shadowSize);
     // The text is not cut at the label's edge.
     QVERIFY(image.rect().contains(inText));
+}
+
+void TestRxLabel::newTextRefitsOnceShown_data()
+{
+    QTest::addColumn<bool>("shadowed");
+    QTest::addColumn<bool>("asProperty");
+
+    QTest::newRow("label") << false << false;
+    QTest::newRow("label, by its property") << false << true;
+    QTest::newRow("shadowed label") << true << false;
+    QTest::newRow("shadowed label, by its property") << true << true;
+}
+
+// A label already on the screen takes the size of each new text.
+void TestRxLabel::newTextRefitsOnceShown()
+{
+    QFETCH(bool, shadowed);
+    QFETCH(bool, asProperty);
+
+    QWidget window;
+    TLabel* label = shadowed ? new TRxLabel(&window) : new TLabel(&window);
+    label->move(10, 10);
+    label->setText(QStringLiteral("Quendro"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(label->size(), label->sizeHint());
+
+    for (const QString& text :
+         {QStringLiteral("Percorso completo del file scelto"), QStringLiteral("-")}) {
+        if (asProperty)
+            QVERIFY(label->setProperty("text", text));
+        else
+            label->setText(text);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->size(), label->sizeHint());
+        QCOMPARE(label->pos(), QPoint(10, 10));
+    }
 }
 
 QTEST_MAIN(TestRxLabel)

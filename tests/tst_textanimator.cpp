@@ -70,6 +70,7 @@ private slots:
     void sizedForItsLargestLettersButOnePoint();
     void hiddenItWaitsThenCatchesUpOnShowing();
     void inactiveStandsStill();
+    void newDelayTakesOverWhileRunning();
     void aTickRepaintsOnlyTheCaption();
 };
 
@@ -302,6 +303,33 @@ void TestTextAnimator::inactiveStandsStill()
 
     animator->setActive(true);
     QTRY_VERIFY(growths(animator->animation()) != still);
+}
+
+void TestTextAnimator::newDelayTakesOverWhileRunning()
+{
+    const int delay = 20;
+    QWidget window;
+    auto* animator = new TTextAnimator(&window);
+    animator->setCaption(QStringLiteral("Quendro"));
+    animator->setDelay(delay);
+    window.show();
+    EventSpy spy(animator);
+    QTRY_VERIFY(spy.timers >= 2);
+
+    // Slower: no tick falls due for a minute.
+    animator->setDelay(60000);
+    spy.timers = 0;
+    const QList<int> still = growths(animator->animation());
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY(clock.elapsed() >= 10 * delay);
+    QCOMPARE(spy.timers, 0);
+    QCOMPARE(growths(animator->animation()), still);
+
+    // And faster again.
+    animator->setDelay(delay);
+    QTRY_VERIFY(spy.timers >= 2);
+    QVERIFY(growths(animator->animation()) != still);
 }
 
 void TestTextAnimator::aTickRepaintsOnlyTheCaption()

@@ -90,6 +90,8 @@ void TTextAnimator::setDelay(int milliseconds)
         catchUp(0);
     m_delay = qMax(0, milliseconds);
     restartClock();
+    // A running timer goes on at its old interval unless started again.
+    m_timer.stop();
     updateTimer();
 }
 

@@ -10,6 +10,12 @@ void TLabel::setAutoSize(bool on)
     fitToText();
 }
 
+void TLabel::setText(const QString& text)
+{
+    QLabel::setText(text);
+    fitToText();
+}
+
 void TLabel::fitToText()
 {
     if (m_autoSize)
