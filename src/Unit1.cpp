@@ -16,12 +16,15 @@ void TForm1::Button1Click()
     handled([this] { OpenDialog1->Execute(); });
 }
 
-// Runs inside the dialog's confirmation, which TOpenDialog already guards.
+// Runs inside the dialog's confirmation; a fault here leaves the choice
+// unconfirmed (TOpenDialog learns of it from the application).
 void TForm1::OpenDialog1CanClose(QObject*, bool&)
 {
-    Edit1->setText(OpenDialog1->FileName());
-    if (const auto name = bareName(OpenDialog1->FileName()))
-        Edit2->setText(*name);
+    handled([this] {
+        Edit1->setText(OpenDialog1->FileName());
+        if (const auto name = bareName(OpenDialog1->FileName()))
+            Edit2->setText(*name);
+    });
 }
 
 void TForm1::Button2Click()
@@ -32,6 +35,8 @@ void TForm1::Button2Click()
 void TForm1::Button3Click()
 {
     handled([] {
+        if (!AboutBox)
+            return;
         AboutBox->show();
         AboutBox->raise();
         AboutBox->activateWindow();

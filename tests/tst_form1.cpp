@@ -1,6 +1,7 @@
 #include "FileDialogKeys.h"
 #include "ModalDriver.h"
 #include "Unit1.h"
+#include "Unit2.h"
 #include "startup/Startup.h"
 #include "vcl/Application.h"
 
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <stdexcept>
 
 using namespace FileDialogKeys;
@@ -35,7 +37,9 @@ private slots:
     void resizingKeepsControlsInPlace();
     void faultEscapingAnEventIsShownAndLoopGoesOn_data();
     void faultEscapingAnEventIsShownAndLoopGoesOn();
+    void faultMessageWaitsForTheEventLoop();
     void faultInsideDialogConfirmationKeepsDialogUsable();
+    void infoWithoutAnInfoBoxDoesNothing();
     void closingMainWindowEndsProgramWhateverElseShows_data();
     void closingMainWindowEndsProgramWhateverElseShows();
 
@@ -261,10 +265,33 @@ void TestForm1::faultEscapingAnEventIsShownAndLoopGoesOn()
     QCOMPARE(m_form->Edit1->text(), path);
 }
 
+// The message of a fault shows once the event that faulted is over, not
+// inside it, where whatever it was doing (painting, say) is left half done.
+void TestForm1::faultMessageWaitsForTheEventLoop()
+{
+    Faulty faulty(true);
+    bool insideTheEvent = false;
+    bool shownInside = true;
+    ModalDriver driver;
+    driver.onNext("QMessageBox", [&](QWidget* box) {
+        shownInside = insideTheEvent;
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QEvent event(QEvent::User);
+    insideTheEvent = true;
+    QCoreApplication::sendEvent(&faulty, &event);
+    insideTheEvent = false;
+    QTRY_VERIFY(driver.done());
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(!shownInside);
+}
+
 void TestForm1::faultInsideDialogConfirmationKeepsDialogUsable()
 {
-    connect(m_form->OpenDialog1, &TOpenDialog::CanClose, this,
-            [](QObject*, bool&) { throw std::runtime_error("Errore nella conferma"); });
+    // A handler of ours, which catches its fault where it happens.
+    connect(m_form->OpenDialog1, &TOpenDialog::CanClose, this, [](QObject*, bool&) {
+        handled([] { throw std::runtime_error("Errore nella conferma"); });
+    });
 
     const QString path = m_dir.filePath(QStringLiteral("conferma.txt"));
     QString shown;
@@ -290,6 +317,20 @@ void TestForm1::faultInsideDialogConfirmationKeepsDialogUsable()
     // Our own handler ran before the faulty one; the choice was never confirmed.
     QCOMPARE(m_form->Edit1->text(), path);
     QVERIFY(m_form->OpenDialog1->FileName().isEmpty());
+}
+
+// The form on its own, before any info box exists.
+void TestForm1::infoWithoutAnInfoBoxDoesNothing()
+{
+    QVERIFY(!AboutBox);
+    const int faults = Application()->faultCount();
+    QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(Application()->faultCount(), faults);
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    QCOMPARE(std::count_if(windows.begin(), windows.end(),
+                           [](const QWidget* window) { return window->isVisible(); }),
+             1);
 }
 
 void TestForm1::closingMainWindowEndsProgramWhateverElseShows_data()

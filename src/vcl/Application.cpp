@@ -36,19 +36,38 @@ int TApplication::run()
     return exec();
 }
 
-void TApplication::handleException(std::exception_ptr fault)
+namespace {
+QString messageOf(std::exception_ptr fault)
 {
-    QString message;
     try {
         std::rethrow_exception(fault);
     } catch (const std::exception& e) {
-        message = QString::fromLocal8Bit(e.what());
+        return QString::fromLocal8Bit(e.what());
     } catch (...) {
-        message = QStringLiteral("Eccezione sconosciuta");
+        return QStringLiteral("Eccezione sconosciuta");
     }
-    QMessageBox box(QMessageBox::Critical, applicationName(), message, QMessageBox::Ok,
-                    activeWindow());
-    box.exec();
+}
+} // namespace
+
+void TApplication::handleException(std::exception_ptr fault)
+{
+    ++m_faultCount;
+    m_faults.append(messageOf(fault));
+    QMetaObject::invokeMethod(this, &TApplication::showFaults, Qt::QueuedConnection);
+}
+
+// One message box at a time: a fault while one shows waits for it to close.
+void TApplication::showFaults()
+{
+    if (m_showingFaults)
+        return;
+    m_showingFaults = true;
+    while (!m_faults.isEmpty()) {
+        QMessageBox box(QMessageBox::Critical, applicationName(), m_faults.takeFirst(),
+                        QMessageBox::Ok, activeWindow());
+        box.exec();
+    }
+    m_showingFaults = false;
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
@@ -66,5 +85,15 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 
 TApplication* Application()
 {
-    return static_cast<TApplication*>(QCoreApplication::instance());
+    return qobject_cast<TApplication*>(QCoreApplication::instance());
+}
+
+void reportFault(std::exception_ptr fault) noexcept
+{
+    if (TApplication* application = Application()) {
+        application->handleException(fault);
+        return;
+    }
+    // No application object of ours to show it: it is at least told.
+    qCritical("%s", qPrintable(messageOf(fault)));
 }

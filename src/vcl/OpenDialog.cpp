@@ -16,17 +16,29 @@
 
 // Qt's file dialog, with one change: a confirmed choice is put to the owner
 // before the dialog closes.
+//
+// Where the desktop has a dialog of its own (GNOME's through Qt's GTK theme,
+// the desktop portal), Qt shows that one instead, and it has closed by the
+// time the choice arrives here: it cannot be kept open. The choice is then
+// only noted, the dialog closes as Qt expects, and Execute() puts the choice
+// to the owner afterwards, opening the dialog again for a refused one.
 class TOpenDialog::Window : public QFileDialog
 {
 public:
     Window(QWidget* parent, TOpenDialog* owner) : QFileDialog(parent), m_owner(owner) {}
 
+    // Whether the desktop's own dialog shows instead of this one; Qt marks
+    // the stand-in it keeps for it as never to be shown on the screen.
+    bool desktopDialog() const { return testAttribute(Qt::WA_DontShowOnScreen); }
+
     void done(int result) override
     {
         if (result == QDialog::Accepted) {
-            const QString path = choice();
-            if (!path.isEmpty() && !m_owner->confirm(path))
+            if (desktopDialog()) {
+                m_owner->m_desktopChoice = firstSelected();
+            } else if (const QString path = choice(); !path.isEmpty() && !m_owner->confirm(path)) {
                 return;
+            }
         }
         // Enter in the name box closes the dialog while its completion list is
         // still up, and Qt leaves that list on the screen: close it with us.
@@ -57,6 +69,11 @@ private:
                 break;
             }
         }
+        return firstSelected();
+    }
+
+    QString firstSelected() const
+    {
         const QStringList files = selectedFiles();
         return files.isEmpty() ? QString() : files.constFirst();
     }
@@ -113,11 +130,19 @@ void TOpenDialog::place()
 bool TOpenDialog::Execute()
 {
     QFileDialog* dialog = ensureDialog();
-    if (!m_fileName.isEmpty())
-        dialog->selectFile(QDir::fromNativeSeparators(m_fileName));
-    place();
-    const bool confirmed = dialog->exec() == QDialog::Accepted;
-    return confirmed;
+    QString start = m_fileName;
+    for (;;) {
+        if (!start.isEmpty())
+            dialog->selectFile(QDir::fromNativeSeparators(start));
+        place();
+        m_desktopChoice.reset();
+        if (dialog->exec() != QDialog::Accepted)
+            return false;
+        // Qt's own dialog has put the choice to the owner already.
+        if (!m_desktopChoice || m_desktopChoice->isEmpty() || confirm(*m_desktopChoice))
+            return true;
+        start = *m_desktopChoice;
+    }
 }
 
 QString TOpenDialog::FileName() const
@@ -131,8 +156,12 @@ bool TOpenDialog::confirm(const QString& path)
     m_confirming = true;
     const auto done = qScopeGuard([this] { m_confirming = false; });
     bool canClose = true;
-    // A faulty handler is reported and the choice stays unconfirmed.
-    if (!handled([&] { emit CanClose(this, canClose); }))
+    // The handlers catch their own faults (handled()); one that faulted
+    // leaves the choice unconfirmed.
+    const TApplication* application = Application();
+    const int faults = application ? application->faultCount() : 0;
+    emit CanClose(this, canClose);
+    if (application && application->faultCount() != faults)
         canClose = false;
     if (canClose)
         m_fileName = m_pending;

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class FileKindIconProvider;
 class QFileDialog;
@@ -21,7 +22,8 @@ public:
     explicit TOpenDialog(QWidget* parent = nullptr);
     ~TOpenDialog() override;
 
-    // Runs the dialog modally; true if the user confirmed a file.
+    // Runs the dialog modally; true if the user confirmed a file. It returns
+    // whatever the dialog shown: Qt's own, or the desktop's.
     bool Execute();
 
     // The full path of the choice being confirmed while CanClose runs; the
@@ -33,7 +35,9 @@ public:
 
 signals:
     // Raised on confirmation, before the dialog closes; a handler that sets
-    // canClose to false keeps the dialog open for another choice.
+    // canClose to false keeps the dialog open for another choice. With the
+    // desktop's own dialog it comes just after that has closed, and a refused
+    // choice opens it again there. Handlers must not throw (see handled()).
     void CanClose(QObject* sender, bool& canClose);
 
 private:
@@ -49,4 +53,5 @@ private:
     QString m_fileName;
     QString m_pending;
     bool m_confirming = false;
+    std::optional<QString> m_desktopChoice; // what the desktop's dialog returned
 };
