@@ -13,8 +13,9 @@ packages=(
     xvfb xauth xdotool xclip x11-utils imagemagick librsvg2-bin
     # end-to-end tests: their interpreter, and watching which files the program opens
     python3 strace
-    # desktop tests: launcher and AppStream validators, the accessibility bus
-    desktop-file-utils appstream python3-pyatspi at-spi2-core dbus-daemon
+    # desktop tests: launcher and AppStream validators, the accessibility bus,
+    # GNOME's Open dialog through Qt's GTK theme
+    desktop-file-utils appstream python3-pyatspi at-spi2-core dbus-daemon qt6-gtk-platformtheme
     # benchmarks (bench/): the X client that times windows
     libx11-dev libxdamage-dev libxfixes-dev libxtst-dev
 )
