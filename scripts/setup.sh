@@ -14,8 +14,9 @@ packages=(
     # end-to-end tests: their interpreter, and watching which files the program opens
     python3 strace
     # desktop tests: launcher and AppStream validators, the accessibility bus,
-    # GNOME's Open dialog through Qt's GTK theme
+    # GNOME's Open dialog through Qt's GTK theme, GNOME's window manager
     desktop-file-utils appstream python3-pyatspi at-spi2-core dbus-daemon qt6-gtk-platformtheme
+    mutter
     # benchmarks (bench/): the X client that times windows
     libx11-dev libxdamage-dev libxfixes-dev libxtst-dev
 )

@@ -1,9 +1,7 @@
 #include "Unit2.h"
 
-#include "rules/Placement.h"
 #include "vcl/Application.h"
-
-#include <QScreen>
+#include "vcl/CentreOnScreen.h"
 
 TAboutBox* AboutBox = nullptr;
 
@@ -11,8 +9,11 @@ TAboutBox::TAboutBox(QWidget* parent) : QWidget(parent)
 {
     setupUi(this);
     // A dialog frame: a title and a close box, no minimise or maximise box,
-    // no resizing.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // no resizing. But a window of its own, not a dialog of the program's:
+    // window managers keep a dialog above the program's other windows, and
+    // the box must go behind the main window when that is clicked. Like the
+    // main window, it is listed in the taskbar and the window switcher.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 }
 
@@ -21,8 +22,7 @@ void TAboutBox::setVisible(bool visible)
 {
     if (visible && !m_placed) {
         m_placed = true;
-        if (QScreen* screen = this->screen())
-            move(centredPosition(screen->availableGeometry(), size()));
+        centreOnScreen(this);
     }
     QWidget::setVisible(visible);
 }

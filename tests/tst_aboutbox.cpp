@@ -200,7 +200,9 @@ void TestAboutBox::cannotBeResized()
     AboutBox->resize(500, 480);
     QCOMPARE(AboutBox->size(), size);
     const Qt::WindowFlags flags = AboutBox->windowFlags();
-    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Dialog);
+    // A window of its own beside the main window, not a dialog kept above it.
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window);
+    QCOMPARE(AboutBox->windowHandle()->transientParent(), nullptr);
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));

@@ -11,6 +11,8 @@ private slots:
     void openDialog();
     void centred_data();
     void centred();
+    void centredWithItsFrame_data();
+    void centredWithItsFrame();
 };
 
 void TestPlacement::openDialog_data()
@@ -56,6 +58,37 @@ void TestPlacement::centred()
     QFETCH(QSize, window);
     QFETCH(QPoint, expected);
     QCOMPARE(centredPosition(screen, window), expected);
+}
+
+void TestPlacement::centredWithItsFrame_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<QMargins>("frame");
+    QTest::addColumn<QPoint>("expected");
+
+    // Frame margins: left, top, right, bottom.
+    QTest::newRow("no frame") << QRect(0, 0, 1280, 1024) << QSize(529, 175) << QMargins()
+                              << QPoint(375, 424);
+    QTest::newRow("title bar only (GNOME)")
+        << QRect(0, 0, 1280, 1024) << QSize(529, 175) << QMargins(0, 37, 0, 0) << QPoint(375, 406);
+    QTest::newRow("title bar and borders")
+        << QRect(0, 0, 1280, 1024) << QSize(378, 370) << QMargins(4, 24, 4, 4) << QPoint(447, 313);
+    QTest::newRow("second monitor, below a panel") << QRect(1280, 30, 1920, 1050) << QSize(378, 370)
+                                                   << QMargins(1, 30, 1, 1) << QPoint(2050, 354);
+    QTest::newRow("frame larger than the screen")
+        << QRect(0, 0, 640, 200) << QSize(529, 175) << QMargins(0, 37, 0, 0) << QPoint(55, 0);
+}
+
+// The whole window, frame included, is centred: the frame's margins left and
+// right of it are equal, and so above and below it, but for a pixel of rounding.
+void TestPlacement::centredWithItsFrame()
+{
+    QFETCH(QRect, screen);
+    QFETCH(QSize, client);
+    QFETCH(QMargins, frame);
+    QFETCH(QPoint, expected);
+    QCOMPARE(centredFramePosition(screen, client, frame), expected);
 }
 
 QTEST_APPLESS_MAIN(TestPlacement)

@@ -15,3 +15,8 @@ QPoint centredPosition(const QRect& screen, const QSize& window)
     const int freeHeight = std::max(0, screen.height() - window.height());
     return {screen.x() + freeWidth / 2, screen.y() + freeHeight / 2};
 }
+
+QPoint centredFramePosition(const QRect& screen, const QSize& client, const QMargins& frame)
+{
+    return centredPosition(screen, client.grownBy(frame));
+}

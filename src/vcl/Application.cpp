@@ -1,10 +1,9 @@
 #include "Application.h"
 
-#include "rules/Placement.h"
+#include "CentreOnScreen.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
-#include <QScreen>
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -29,8 +28,7 @@ void TApplication::adopt(std::unique_ptr<QWidget> form)
 int TApplication::run()
 {
     if (m_mainForm) {
-        if (QScreen* screen = m_mainForm->screen())
-            m_mainForm->move(centredPosition(screen->availableGeometry(), m_mainForm->size()));
+        centreOnScreen(m_mainForm);
         m_mainForm->show();
     }
     return exec();

@@ -1,9 +1,15 @@
 """Harness for the end-to-end tests: the built quendro in its own Xvfb.
 
 Each test server is a fresh Xvfb on a display number the server picks itself
-(-displayfd), so parallel test runs never collide. There is no window manager:
-keyboard focus is given explicitly (xdotool windowfocus), and the close box is
-the WM_DELETE_WINDOW message a window manager would send (see x11.py).
+(-displayfd), so parallel test runs never collide. Most tests run without a
+window manager: keyboard focus is given explicitly (xdotool windowfocus), and
+the close box is the WM_DELETE_WINDOW message a window manager would send
+(see x11.py). Where stacking and placement matter, WindowManager runs GNOME's
+window manager, mutter, on the server.
+
+Every process a test starts (the program, mutter, the bus) gets a home, config,
+cache, data, state and runtime folders of its own (private_user_folders), so
+no test reads or writes the user's files.
 
 The program is driven only from outside, the way a user drives it: real
 pointer clicks and key presses through XTEST (xdotool), fields read back
@@ -40,6 +46,7 @@ SHOTS = Path(os.environ.get("QUENDRO_E2E_SHOTS", Path.cwd() / "e2e-screenshots")
 
 TOOL_TIMEOUT = 20  # seconds any one helper program may take
 TOOLS = ("Xvfb", "xdotool", "xclip", "import")
+WM_TOOLS = ("mutter", "dbus-daemon")
 
 
 class Timeout(AssertionError):
@@ -77,6 +84,20 @@ def known_fault(reason):
         return
     raise AssertionError(f"this check passes now, so the known fault seems fixed; "
                          f"remove its known_fault marker: {reason}")
+
+
+def private_user_folders(base):
+    """A home and XDG folders of their own, under base, as environment
+    variables: whatever a program keeps for its user goes there."""
+    base = Path(base)
+    folders = {"HOME": "home", "XDG_CONFIG_HOME": "config", "XDG_CACHE_HOME": "cache",
+               "XDG_DATA_HOME": "data", "XDG_STATE_HOME": "state", "XDG_RUNTIME_DIR": "runtime"}
+    env = {}
+    for variable, name in folders.items():
+        folder = base / name
+        folder.mkdir(mode=0o700, exist_ok=True)
+        env[variable] = str(folder)
+    return env
 
 
 def ui_geometry(ui_file=UI_FILE):
@@ -144,6 +165,86 @@ class XServer:
         shutil.rmtree(self.tmp, ignore_errors=True)
 
 
+class WindowManager:
+    """GNOME's window manager, mutter, managing a test server as an X11 window
+    manager, in a D-Bus session of its own; stop() ends both.
+
+    It is ready once it has taken the screen: the root window names its check
+    window (_NET_SUPPORTING_WM_CHECK), which names itself.
+    """
+
+    def __init__(self, server, timeout=30.0):
+        self.server = server
+        self.tmp = Path(tempfile.mkdtemp(prefix="quendro-e2e-wm-"))
+        self.log_path = self.tmp / "mutter.log"
+        self.log = open(self.log_path, "wb")
+        folders = private_user_folders(self.tmp)
+        # Its settings from a file of its own: no animations, so that a window
+        # shows at once, in full, where it comes to rest.
+        settings = Path(folders["XDG_CONFIG_HOME"]) / "glib-2.0" / "settings"
+        settings.mkdir(parents=True)
+        (settings / "keyfile").write_text("[org/gnome/desktop/interface]\nenable-animations=false\n")
+        env = {**server.env, "GSETTINGS_BACKEND": "keyfile", "NO_AT_BRIDGE": "1", **folders}
+        read_end, write_end = os.pipe()
+        self.bus = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={write_end}"],
+            pass_fds=(write_end,), env=env, stdout=self.log, stderr=subprocess.STDOUT)
+        os.close(write_end)
+        with os.fdopen(read_end, "rb") as reader:
+            address = reader.readline().decode().strip()
+        if not address:
+            self.stop()
+            raise RuntimeError(f"the session bus did not start; see {self.log_path}")
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        self.proc = subprocess.Popen(["mutter", "--x11", "--replace", "--sm-disable"], env=env,
+                                     stdout=self.log, stderr=subprocess.STDOUT)
+        try:
+            wait_until("mutter to manage the screen", self._managing, timeout)
+        except BaseException:
+            self.stop()
+            raise
+
+    def _managing(self):
+        if self.proc.poll() is not None:
+            raise AssertionError(f"mutter ended with status {self.proc.returncode}:\n{self.output()}")
+        x = self.server.x
+        check = x.property(x.root, "_NET_SUPPORTING_WM_CHECK")
+        return bool(check) and x.property(check[0], "_NET_SUPPORTING_WM_CHECK") == check
+
+    def output(self):
+        self.log.flush()
+        return self.log_path.read_text(errors="replace")
+
+    def stop(self):
+        for proc in (getattr(self, "proc", None), self.bus):
+            if proc and proc.poll() is None:
+                proc.terminate()
+                try:
+                    proc.wait(TOOL_TIMEOUT)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+                    proc.wait()
+        self.log.close()
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+    # -- what it shows -----------------------------------------------------
+
+    def frame(self, window):
+        """The window's frame (left, top, width, height) as the window manager
+        announces it (_NET_FRAME_EXTENTS); None until it has framed it."""
+        extents = self.server.x.property(window.id, "_NET_FRAME_EXTENTS")
+        if not extents or len(extents) != 4:
+            return None
+        left, right, top, bottom = extents
+        return (window.x - left, window.y - top, window.width + left + right,
+                window.height + top + bottom)
+
+    def stacking(self):
+        """The managed windows, bottom to top (_NET_CLIENT_LIST_STACKING)."""
+        x = self.server.x
+        return x.property(x.root, "_NET_CLIENT_LIST_STACKING") or []
+
+
 class Quendro:
     """The program running on a test server, and what a user can do with it."""
 
@@ -153,16 +254,15 @@ class Quendro:
         self.server = server
         self.geometry = ui_geometry()
         self.tmp = Path(tempfile.mkdtemp(prefix="quendro-e2e-run-"))
-        runtime = self.tmp / "runtime"
-        runtime.mkdir(mode=0o700)
         # A working folder of its own, so the Open dialog starts in a small
         # folder that no test chooses from.
         self.workdir = Path(workdir) if workdir else self.tmp / "start"
         self.workdir.mkdir(exist_ok=True)
         # No session bus: without one, D-Bus would start a bus daemon of its
-        # own for the display, which outlives the program.
-        env = dict(server.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(runtime),
-                   LANG="C.UTF-8", LC_ALL="C.UTF-8", DBUS_SESSION_BUS_ADDRESS="disabled:", **(env or {}))
+        # own for the display, which outlives the program. What Qt's file
+        # dialog remembers goes to the run's own config folder.
+        env = {**server.env, "QT_QPA_PLATFORM": "xcb", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+               "DBUS_SESSION_BUS_ADDRESS": "disabled:", **private_user_folders(self.tmp), **(env or {})}
         self.log_path = self.tmp / "quendro.log"
         self.log = open(self.log_path, "wb")
         self.proc = subprocess.Popen([*prefix, QUENDRO], cwd=self.workdir, env=env,

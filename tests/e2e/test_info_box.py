@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """The info box end to end: "INFO" shows it, "OK" and its close box hide it,
 it comes back where it was left, its keys, and the main window beside it.
+(test_window_manager.py has it under a window manager.)
 
 There is no window manager, so the harness does the little a window manager
 would do for the user (see x11.py): it sends WM_DELETE_WINDOW for a click on
@@ -134,10 +135,13 @@ class InfoBox(unittest.TestCase):
         self.assertLessEqual(abs((width - box.width) - 2 * box.x), 1, box)
         self.assertLessEqual(abs((height - box.height) - 2 * box.y), 1, box)
 
-        # What a window manager is told: a dialog of fixed size, with a close
-        # box but no minimise or maximise box.
+        # What a window manager is told: a window of fixed size, with a close
+        # box but no minimise or maximise box; a window of its own beside the
+        # main window, neither a dialog nor transient for another window (a
+        # window manager keeps those above the program's other windows).
         x = self.server.x
-        self.assertIn(x.atom("_NET_WM_WINDOW_TYPE_DIALOG"), x.property(box.id, "_NET_WM_WINDOW_TYPE") or [])
+        self.assertNotIn(x.atom("_NET_WM_WINDOW_TYPE_DIALOG"), x.property(box.id, "_NET_WM_WINDOW_TYPE") or [])
+        self.assertEqual(box.transient_for, 0)
         self.assertIn(x.atom("WM_DELETE_WINDOW"), x.protocols(box.id))
         hints = x.property(box.id, "WM_NORMAL_HINTS")
         self.assertTrue(hints[0] & P_MIN_SIZE and hints[0] & P_MAX_SIZE, hints)

@@ -162,20 +162,38 @@ class Display:
         title = self._property(window, "WM_NAME")
         return title.decode("latin-1") if isinstance(title, bytes) else ""
 
-    def top_levels(self, viewable_only=True):
-        """The root's children, bottom to top in stacking order."""
+    def _children(self, window):
         root, parent = Window(), Window()
         children, count = ctypes.POINTER(Window)(), ctypes.c_uint()
-        if not _lib.XQueryTree(self._dpy, self.root, ctypes.byref(root), ctypes.byref(parent),
+        if not _lib.XQueryTree(self._dpy, window, ctypes.byref(root), ctypes.byref(parent),
                                ctypes.byref(children), ctypes.byref(count)):
             return []
         ids = [children[i] for i in range(count.value)]
         if children:
             _lib.XFree(children)
+        return ids
+
+    def _attributes(self, window):
+        attrs = _WindowAttributes()
+        return attrs if _lib.XGetWindowAttributes(self._dpy, window, ctypes.byref(attrs)) else None
+
+    def top_levels(self, viewable_only=True):
+        """The programs' top-level windows, bottom to top in stacking order.
+
+        Without a window manager they are the root's children. Under one, the
+        root's children are its frames: the programs' windows are those it
+        manages, in the order it stacks them (_NET_CLIENT_LIST_STACKING), and
+        above them the pop-ups it leaves alone (override-redirect).
+        """
+        ids = self._children(self.root)
+        managed = self._property(self.root, "_NET_CLIENT_LIST_STACKING")
+        if isinstance(managed, list) and managed:
+            ids = managed + [wid for wid in ids
+                             if (attrs := self._attributes(wid)) and attrs.override_redirect]
         result = []
         for wid in ids:
-            attrs = _WindowAttributes()
-            if not _lib.XGetWindowAttributes(self._dpy, wid, ctypes.byref(attrs)):
+            attrs = self._attributes(wid)
+            if not attrs:
                 continue
             if viewable_only and attrs.map_state != IS_VIEWABLE:
                 continue
@@ -194,10 +212,8 @@ class Display:
         return result
 
     def is_viewable(self, window):
-        attrs = _WindowAttributes()
-        if not _lib.XGetWindowAttributes(self._dpy, window, ctypes.byref(attrs)):
-            return False
-        return attrs.map_state == IS_VIEWABLE
+        attrs = self._attributes(window)
+        return bool(attrs) and attrs.map_state == IS_VIEWABLE
 
     def protocols(self, window):
         atoms = self._property(window, "WM_PROTOCOLS")

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Quendro under GNOME's window manager (mutter, managing Xvfb as an X11
+window manager): both windows centred on the screen frame and title bar
+included, and the info box beside the main window rather than above it:
+whichever window the user clicked last is in front."""
+
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from quendro_e2e import (INFO_UI_FILE, WM_TOOLS, Quendro, WindowManager, XServer,  # noqa: E402
+                         missing_tools, sanitizer_reports, ui_geometry, wait_until)
+
+TITLE = "Info"
+INFO_LAYOUT = ui_geometry(INFO_UI_FILE)
+
+
+class UnderMutter(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        missing = missing_tools(WM_TOOLS)
+        if missing:
+            raise AssertionError(f"missing {', '.join(missing)}: run scripts/setup.sh")
+        cls.server = XServer()
+        try:
+            cls.wm = WindowManager(cls.server)
+        except BaseException:
+            cls.server.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wm.stop()
+        cls.server.stop()
+
+    def start(self):
+        app = Quendro(self.server)
+        self.addCleanup(app.close)
+        # Runs before close(), while the program's output is still there.
+        self.addCleanup(lambda: self.assertEqual(sanitizer_reports(app.output()), [], app.output()))
+        return app
+
+    @staticmethod
+    def box(app):
+        return next((w for w in app.windows() if w.title == TITLE), None)
+
+    def press_info(self, app):
+        """ "INFO", and the box once it shows, drawn: by then the program has
+        asked for it to be the active window, so a later click elsewhere
+        does not cross that request."""
+        app.click("Button3")
+        box = wait_until("the info box to show", lambda: self.box(app))
+        ok_left, ok_top, ok_width, ok_height = INFO_LAYOUT["OKButton"]
+
+        def drawn():
+            picture = app.picture(app.screenshot("wm-info-box", box))
+            return any(sum(p) < 3 * 64 for p in picture.pixels((ok_left, ok_top, ok_width, ok_height)))
+
+        wait_until("the info box to be drawn", drawn)
+        return box
+
+    def centred(self, window):
+        """The window's frame once it is framed and centred on the screen (but
+        for a pixel of rounding each way), else None."""
+        frame = self.wm.frame(window)
+        if not frame:
+            return None
+        width, height = self.server.x.screen_size()
+        left, top, frame_width, frame_height = frame
+        if abs((width - frame_width) - 2 * left) > 1 or abs((height - frame_height) - 2 * top) > 1:
+            return None
+        return frame
+
+    def wait_centred(self, what, find):
+        """Waits for a window to sit framed in the middle of the screen; the
+        frame is known only once the window manager has framed it, and the
+        window may move once more then."""
+        try:
+            return wait_until(f"{what} to be centred with its frame",
+                              lambda: (window := find()) and self.centred(window) and window)
+        except AssertionError:
+            window = find()
+            raise AssertionError(f"{what}: window {window}, frame {window and self.wm.frame(window)}, "
+                                 f"screen {self.server.x.screen_size()}") from None
+
+    def test_both_windows_centred_frame_and_all(self):
+        app = self.start()
+        main = self.wait_centred("the main window", app.refresh_main)
+        # The frame is more than the client area: a title bar at least.
+        self.assertGreater(self.wm.frame(main)[3], main.height, "no frame")
+        app.main = main
+
+        box = self.wait_centred("the info box", lambda: self.press_info(app))
+        self.assertGreater(self.wm.frame(box)[3], box.height, "no frame")
+
+        def drawn():
+            # Both on the screen in full: the box's "OK" in dark letters, the
+            # uncovered start of the main window's path field white.
+            shot = app.screenshot("wm-both-windows-centred")
+            picture = app.picture(shot)
+            ok_left, ok_top, ok_width, ok_height = INFO_LAYOUT["OKButton"]
+            field_left, field_top, _, field_height = app.geometry["Edit1"]
+            ok = (box.x + ok_left, box.y + ok_top, ok_width, ok_height)
+            field = (main.x + field_left + 2, main.y + field_top + 2, 20, field_height - 4)
+            return shot if (any(sum(p) < 3 * 64 for p in picture.pixels(ok)) and
+                            (255, 255, 255) in picture.pixels(field)) else None
+
+        print(f"\nscreenshot: {wait_until('both windows to be drawn', drawn)}", file=sys.stderr)
+
+    def test_click_on_the_main_window_brings_it_in_front(self):
+        app = self.start()
+        app.main = self.wait_centred("the main window", app.refresh_main)
+        box = self.wait_centred("the info box", lambda: self.press_info(app))
+        wait_until("the info box in front", lambda: self.wm.stacking()[-1:] == [box.id])
+
+        # A part of the main window that the box, centred over it, leaves
+        # uncovered: its left end, halfway down.
+        main = app.refresh_main()
+        box_left = self.wm.frame(box)[0]
+        x, y = main.x + 5, main.y + main.height // 2
+        self.assertLess(x, box_left, "the box covers the whole main window")
+        app.xdotool("mousemove", str(x), str(y), "click", "1")
+
+        def main_in_front():
+            stacking = self.wm.stacking()
+            return main.id in stacking and box.id in stacking and \
+                stacking.index(main.id) > stacking.index(box.id)
+
+        wait_until("the main window to come in front of the box", main_in_front)
+        shot = app.screenshot("wm-main-window-in-front")
+        print(f"\nscreenshot: {shot}", file=sys.stderr)
+
+        # "INFO" brings the box to the front again.
+        self.press_info(app)
+        wait_until("the info box in front again", lambda: self.wm.stacking()[-1:] == [box.id])
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
