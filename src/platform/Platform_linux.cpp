@@ -96,6 +96,12 @@ void registerFonts()
                               QStringLiteral("Liberation Serif"));
 }
 
+// A Linux launcher has no way to ask for a window state.
+Qt::WindowState requestedStartState()
+{
+    return Qt::WindowNoState;
+}
+
 FileKind fileKind(const QFileInfo& info)
 {
     const QByteArray path = QFile::encodeName(info.absoluteFilePath());

@@ -8,6 +8,7 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QScreen>
@@ -108,8 +109,13 @@ void TOpenDialog::place()
 bool TOpenDialog::Execute()
 {
     QFileDialog* dialog = ensureDialog();
-    if (!m_fileName.isEmpty())
-        dialog->selectFile(QDir::fromNativeSeparators(m_fileName));
+    if (!m_fileName.isEmpty()) {
+        // The system's own dialog (Windows) takes only the name from a
+        // selected file, so its folder is given as well.
+        const QString last = QDir::fromNativeSeparators(m_fileName);
+        dialog->setDirectory(QFileInfo(last).absolutePath());
+        dialog->selectFile(last);
+    }
     place();
     const bool confirmed = dialog->exec() == QDialog::Accepted;
     return confirmed;
