@@ -15,19 +15,22 @@ foreach(plugin ${plugins})
     list(APPEND plugin_files ${QUENDRO_QT_PLUGIN_DIR}/${plugin})
 endforeach()
 
-find_program(QUENDRO_OBJDUMP NAMES x86_64-w64-mingw32-objdump REQUIRED)
+# Stripped where the install is (cpack always strips): Debian's mingw-w64
+# runtime DLLs carry their debugging information.
 install(CODE "
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${QUENDRO_OBJDUMP}\")
-    file(GET_RUNTIME_DEPENDENCIES
-        EXECUTABLES \"$<TARGET_FILE:quendro>\"
-        MODULES ${plugin_files}
-        DIRECTORIES ${QUENDRO_WINDOWS_DLL_DIRS}
-        RESOLVED_DEPENDENCIES_VAR found
-        UNRESOLVED_DEPENDENCIES_VAR system)
-    # What is found nowhere here is Windows' own (KERNEL32.dll, USER32.dll, ...).
-    file(INSTALL \${found} DESTINATION \"\${CMAKE_INSTALL_PREFIX}\")
+    include(\"${CMAKE_CURRENT_LIST_DIR}/WindowsImports.cmake\")
+    quendro_dll_closure(dlls \"${CMAKE_OBJDUMP}\"
+        FILES \"$<TARGET_FILE:quendro>\" ${plugin_files}
+        DIRECTORIES ${QUENDRO_WINDOWS_DLL_DIRS})
+    set(folder \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(INSTALL \${dlls} DESTINATION \"\${folder}\")
+    if(CMAKE_INSTALL_DO_STRIP)
+        foreach(dll \${dlls})
+            get_filename_component(name \"\${dll}\" NAME)
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${folder}/\${name}\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endforeach()
+    endif()
 ")
 
 set(qt_texts /usr/share/qt6/translations/qtbase_it.qm)

@@ -101,6 +101,10 @@ void TestForm1::confirmShowsPathAndName_data()
     QTest::newRow("backslash is part of the name") << "a\\b.txt" << true;
 #endif
     QTest::newRow("typed name that matches no file") << "nuovo documento.txt" << false;
+    // Beyond Windows' old MAX_PATH of 260 characters, the program declares
+    // long paths in its manifest.
+    QTest::newRow("path longer than 260 characters")
+        << QString(250, QLatin1Char('x')) + QStringLiteral(".txt") << false;
 }
 
 void TestForm1::confirmShowsPathAndName()
