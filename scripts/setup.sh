@@ -19,6 +19,20 @@ packages=(
     libx11-dev libxdamage-dev libxfixes-dev libxtst-dev
 )
 
+# `setup.sh windows`: the Windows program instead (scripts/windows.sh): the
+# cross-compiler and its tools, Debian's Qt for the host tools (moc, uic, rcc)
+# and Qt's translations, perl for building the Windows Qt from source, Wine to
+# run the program and its tests, NSIS for the installer.
+if [ "${1:-}" = windows ]; then
+    packages=(
+        cmake ninja-build perl xz-utils
+        g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+        qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+        wine wine64 fonts-wine fonts-liberation nsis
+        xvfb xauth xdotool xclip x11-utils imagemagick python3
+    )
+fi
+
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")

@@ -11,6 +11,8 @@
 #   scripts/windows-qt-kit.sh --from FILE     unpacks a kit made by --pack (or by an
 #                                             earlier run elsewhere) instead of building
 #   scripts/windows-qt-kit.sh --pack FILE     packs the cached kit into FILE (.tar.xz)
+#   scripts/windows-qt-kit.sh --source        only fetches and unpacks the source (a check of
+#                                             the first steps), prints its folder
 #
 # The cache is $QUENDRO_CACHE (default ~/.cache/quendro). Everything but the
 # last line goes to stderr, so `kit=$(scripts/windows-qt-kit.sh)` works.
@@ -43,11 +45,11 @@ case "${1:-}" in
     complete "$kit" || { echo "no kit in $kit to pack" >&2; exit 1; }
     tar -C "$cache" -cJf "$2" "$name"
     echo "$2"; exit 0 ;;
-"") ;;
-*) echo "usage: $0 [--from FILE | --pack FILE]" >&2; exit 2 ;;
+""|--source) ;;
+*) echo "usage: $0 [--from FILE | --pack FILE | --source]" >&2; exit 2 ;;
 esac
 
-if complete "$kit"; then echo "$kit"; exit 0; fi
+if [ "${1:-}" != --source ] && complete "$kit"; then echo "$kit"; exit 0; fi
 
 # -- the source, through a private apt configuration -------------------------
 # The system's apt configuration is left as it is: a sources list of our own
@@ -73,7 +75,7 @@ if [ ! -d "$src" ]; then
     sed -i 's/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' \
         "$src/src/plugins/platforms/windows/qwindowswindow.cpp"
 fi
-[ "${QUENDRO_KIT_SOURCE_ONLY:-0}" = 1 ] && { echo "$src"; exit 0; }
+[ "${1:-}" = --source ] && { echo "$src"; exit 0; }
 
 # -- the build ------------------------------------------------------------------
 # Built in a folder of its own, installed beside the final place and moved

@@ -60,7 +60,8 @@ class WindowsQuendro(quendro_e2e.Quendro):
 
     TITLE = "Quendro"
 
-    def __init__(self, wine, launcher=(), workdir=None):
+    def __init__(self, wine, launcher=(), workdir=None, exe=None):
+        """exe: another copy of the program than QUENDRO_BIN (an installed one)."""
         self.wine = wine
         self.client = client_size(quendro_e2e.UI_FILE)
         # A program started through a launcher is not the launcher's process:
@@ -69,7 +70,16 @@ class WindowsQuendro(quendro_e2e.Quendro):
         if workdir is None:
             workdir = tempfile.mkdtemp(prefix="quendro-wine-start-")
             self._own_workdir = workdir
-        super().__init__(wine.server, prefix=("wine", *launcher), workdir=workdir)
+        program = quendro_e2e.QUENDRO
+        if exe is not None:
+            # Files Wine writes have no execute permission, which the harness
+            # asks of the program it starts by its Unix path.
+            os.chmod(exe, 0o755)
+            quendro_e2e.QUENDRO = str(exe)
+        try:
+            super().__init__(wine.server, prefix=("wine", *launcher), workdir=workdir)
+        finally:
+            quendro_e2e.QUENDRO = program
 
     def _find_main(self):
         if self.proc.poll() is not None and self.proc.returncode != 0:

@@ -56,7 +56,7 @@ WINE_FONTS = Path("/usr/share/wine/fonts")
 REGISTRY = r"""REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\X11 Driver]
-"Managed"="N"
+"Managed"="{managed}"
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
@@ -147,7 +147,10 @@ def _detached(args, env, log):
                             start_new_session=True)
 
 
-def start(directory):
+def start(directory, wine_frames=True):
+    """wine_frames=False leaves the windows' frames to a window manager, as
+    Wine does by default: the windows are then ordinary X top-levels (not
+    override-redirect ones), which is what the benchmark's probe watches."""
     directory = Path(directory).resolve()
     if _session_file(directory).exists():
         stop(directory)
@@ -184,7 +187,7 @@ def start(directory):
             if not target.exists():
                 target.symlink_to(face)
         settings = directory / "settings.reg"
-        settings.write_text(REGISTRY)
+        settings.write_text(REGISTRY.replace("{managed}", "N" if wine_frames else "Y"))
         if subprocess.run(["wine", "regedit", "/S", str(settings)], env=env, stdin=subprocess.DEVNULL,
                           stdout=log, stderr=log, timeout=120).returncode != 0:
             raise SystemExit(f"the prefix's settings were not taken; see {directory / 'wine.log'}")
@@ -202,9 +205,17 @@ def stop(directory):
     subprocess.run(["wineserver", "--kill"], env=env, stdin=subprocess.DEVNULL,
                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60, check=False)
     pid = info["xvfb_pid"]
+
+    def ended():
+        try:  # reaped here when this process started it
+            os.waitpid(pid, os.WNOHANG)
+        except ChildProcessError:
+            pass
+        return not Path(f"/proc/{pid}").exists()
+
     try:
         os.kill(pid, signal.SIGTERM)
-        quendro_e2e.wait_until("the X server to end", lambda: not Path(f"/proc/{pid}").exists(), 20)
+        quendro_e2e.wait_until("the X server to end", ended, 20)
     except ProcessLookupError:
         pass
     shutil.rmtree(info["xvfb_tmp"], ignore_errors=True)
