@@ -55,8 +55,8 @@ class WindowsInfoBox(unittest.TestCase):
         app = self.start()
         self.assertEqual(self.boxes(app), [], "the box shows at start")
         box = self.press_info(app)
-        app.screenshot("windows-info-box")
-        app.screenshot("windows-info-box-window", box)
+        app.screenshot("windows-info-box", still=False)
+        app.screenshot("windows-info-box-window", box, still=False)
         self.press_info(app)
         self.assertEqual(len(self.boxes(app)), 1, "INFO twice gave two boxes")
 
@@ -97,13 +97,13 @@ class WindowsInfoBox(unittest.TestCase):
 
         def drawn():
             # Once the button's caption shows, the whole box has been drawn.
-            picture = app.picture(app.screenshot("windows-info-caption-1", box))
+            picture = app.picture(app.screenshot("windows-info-caption-1", box, still=False))
             return picture if any(sum(p) < 3 * 64 for p in picture.pixels(ok)) else None
 
         first = wait_until("the box to be drawn", drawn).pixels(area)
 
         def moved():
-            return app.picture(app.screenshot("windows-info-caption-2", box)).pixels(area) != first
+            return app.picture(app.screenshot("windows-info-caption-2", box, still=False)).pixels(area) != first
 
         wait_until("the caption to move", moved, timeout=5)
 

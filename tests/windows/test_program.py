@@ -98,7 +98,8 @@ class WindowsProgram(unittest.TestCase):
             with self.subTest(what):
                 self.choose(app, windows_path(path))
                 self.assertEqual(self.fields(app), (windows_path(path), path.name))
-        app.screenshot("windows-chosen", app.refresh_main())
+                if what == "spaces and several dots":
+                    app.screenshot("windows-chosen", app.refresh_main())
 
     def test_forward_slash_is_refused_by_the_dialog(self):
         # Wine's dialog refuses a name holding "/" with a message box of its

@@ -120,6 +120,24 @@ class WindowsQuendro(quendro_e2e.Quendro):
         window = window or self.main
         return window.x + window.width - 14, window.y + 12
 
+    def screenshot(self, name, window=None, still=True):
+        """A screenshot once the screen stands still: two in a row alike
+        (Wine paints a new window, and the dialog fills its lists, a while
+        after mapping it). still=False: at once (the info box's caption never
+        stands still)."""
+        if not still:
+            return super().screenshot(name, window)
+        last = [None]
+
+        def still():
+            path = super(WindowsQuendro, self).screenshot(name, window)
+            data = path.read_bytes()
+            same = data == last[0]
+            last[0] = data
+            return path if same else None
+
+        return wait_until(f"the screen to stand still for {name}", still, timeout=20, interval=0.3)
+
     def wait_exit(self, timeout=20.0):
         return super().wait_exit(timeout)
 
