@@ -1,7 +1,6 @@
+#include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
-#include "startup/Startup.h"
-#include "vcl/Application.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -264,12 +263,6 @@ void TestAboutBox::closingTheMainWindowQuitsWithTheBoxShowing()
     QCOMPARE(QApplication::exec(), 0);
 }
 
-int main(int argc, char** argv)
-{
-    TApplication application(argc, argv);
-    prepareApplication(application);
-    TestAboutBox test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUENDRO_TEST_MAIN(TestAboutBox)
 
 #include "tst_aboutbox.moc"
