@@ -11,6 +11,8 @@ namespace {
 
 QtMessageHandler testlibHandler = nullptr;
 std::atomic<bool> connectionFailed = false;
+// The case already failed for a connection: Qt tells of one in several lines.
+QByteArray failedCase;
 
 bool isAboutAConnection(const QString& message)
 {
@@ -30,8 +32,14 @@ void failOnConnectionWarnings(QtMsgType type, const QMessageLogContext& context,
     connectionFailed = true;
     const bool inCase = QTest::currentTestFunction() && QCoreApplication::instance() &&
                         QThread::currentThread() == QCoreApplication::instance()->thread();
-    if (inCase)
-        QTest::qFail("Qt warned about a connection (above)", context.file, context.line);
+    if (!inCase)
+        return;
+    const QByteArray thisCase = QByteArray(QTest::currentTestFunction()) + '(' +
+                                (QTest::currentDataTag() ? QTest::currentDataTag() : "") + ')';
+    if (thisCase == failedCase)
+        return;
+    failedCase = thisCase;
+    QTest::qFail("Qt warned about a connection (above)", context.file, context.line);
 }
 
 } // namespace
