@@ -59,6 +59,8 @@ void TestForm1::startsWithDashesAndFocusOnChoose()
     QCOMPARE(m_form->Edit1->text(), QStringLiteral("-"));
     QCOMPARE(m_form->Edit2->text(), QStringLiteral("-"));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Quendro"));
+    // The client area as designed (the scaled-window test scales whatever the form says).
+    QCOMPARE(m_form->size(), QSize(529, 175));
     m_form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_form.form()));
     QTRY_COMPARE(QApplication::focusWidget(), m_form->Button1);
