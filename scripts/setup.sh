@@ -15,6 +15,8 @@ packages=(
     python3 strace
     # desktop tests: launcher and AppStream validators, the accessibility bus
     desktop-file-utils appstream python3-pyatspi at-spi2-core dbus-daemon
+    # the Debian package test: Debian's checker, and reading the manual page
+    lintian man-db
     # benchmarks (bench/): the X client that times windows
     libx11-dev libxdamage-dev libxfixes-dev libxtst-dev
 )
