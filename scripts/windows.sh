@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows program: sets up a Debian 12 machine for it (scripts/setup.sh
-# windows, and the Windows Qt through scripts/windows-qt-kit.sh, built once
+# --windows, and the Windows Qt through scripts/windows-qt-kit.sh, built once
 # into ~/.cache/quendro), cross-builds it with mingw-w64 and leaves in
 # build-windows/:
 #   Quendro/    the portable folder: quendro.exe and what it loads
@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 case "${1:-}" in ""|--test) ;; *) echo "usage: $0 [--test]" >&2; exit 2 ;; esac
-bash scripts/setup.sh windows
+bash scripts/setup.sh --windows
 kit=$(bash scripts/windows-qt-kit.sh)
 jobs=$(nproc)
 

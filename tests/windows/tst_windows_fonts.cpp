@@ -1,8 +1,7 @@
+#include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
-#include "startup/Startup.h"
 
-#include <QApplication>
 #include <QFontInfo>
 #include <QtTest>
 
@@ -40,12 +39,6 @@ void TestWindowsFonts::formsGetTheSystemsFaces()
     QCOMPARE(QFontInfo(font).family(), family);
 }
 
-int main(int argc, char* argv[])
-{
-    QApplication application(argc, argv);
-    prepareApplication(application);
-    TestWindowsFonts test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUENDRO_TEST_MAIN(TestWindowsFonts)
 
 #include "tst_windows_fonts.moc"

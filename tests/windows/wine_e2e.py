@@ -16,6 +16,7 @@ Environment (set by CTest, see CMakeLists.txt):
 
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import xml.etree.ElementTree as ElementTree
@@ -64,6 +65,7 @@ class WindowsQuendro(quendro_e2e.Quendro):
         """exe: another copy of the program than QUENDRO_BIN (an installed one)."""
         self.wine = wine
         self.client = client_size(quendro_e2e.UI_FILE)
+        self._holders = []
         # A program started through a launcher is not the launcher's process:
         # its main window is the first new one with the title.
         self._before = {w.id for w in wine.server.x.top_levels(viewable_only=False)}
@@ -104,6 +106,22 @@ class WindowsQuendro(quendro_e2e.Quendro):
     def popups(self):
         return []  # Wine's own windows are all override-redirect; none is a popup of ours
 
+    def type(self, text):
+        """Types text; letters beyond ASCII it pastes, as a user without them
+        on the keyboard does: xdotool types those by remapping a key for a
+        moment, which Wine, reading the keyboard's map on its own time, may
+        miss."""
+        if text.isascii():
+            return super().type(text)
+        holder = subprocess.Popen(["xclip", "-quiet", "-i", "-selection", "clipboard"], env=self.server.env,
+                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self._holders.append(holder)
+        holder.stdin.write(text.encode())
+        holder.stdin.close()
+        wait_until("the clipboard to hold the text", lambda: self.clipboard() == text)
+        self.key("ctrl+v")
+        return None
+
     def widget_centre(self, name):
         left, top, width, height = self.geometry[name]
         border, caption = frame_of(self.main, self.client)
@@ -143,5 +161,9 @@ class WindowsQuendro(quendro_e2e.Quendro):
 
     def close(self):
         super().close()
+        for holder in self._holders:  # each ends once the clipboard is another's
+            if holder.poll() is None:
+                holder.terminate()
+            holder.wait(quendro_e2e.TOOL_TIMEOUT)
         if getattr(self, "_own_workdir", None):
             shutil.rmtree(self._own_workdir, ignore_errors=True)

@@ -4,8 +4,8 @@ one X server, one wineserver, shared by every Wine test of that run.
 
   wine_session.py start DIR
       Ends whatever session DIR still holds, then makes DIR/prefix anew
-      (wineboot, once for the whole run), starts a private Xvfb through the
-      end-to-end harness's XServer and keeps the wineserver running until stop.
+      (wineboot, once for the whole run), starts a private Xvfb
+      (tests/support/xvfb.py) and keeps it and the wineserver running until stop.
   wine_session.py stop DIR
       Ends the session's Windows programs, its wineserver and its X server,
       and removes the prefix.
@@ -35,9 +35,11 @@ from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE.parent / "e2e"))
+sys.path.insert(0, str(HERE.parent / "support"))
 
 import quendro_e2e  # noqa: E402
 import x11  # noqa: E402
+from xvfb import Xvfb  # noqa: E402
 
 SCREEN = (1280, 1024)
 BOOT_TIMEOUT = 300  # seconds wineboot may take on a busy machine
@@ -156,11 +158,10 @@ def start(directory, wine_frames=True):
         stop(directory)
     shutil.rmtree(directory, ignore_errors=True)
     directory.mkdir(parents=True)
-    server = quendro_e2e.XServer(SCREEN)
-    env_vars = _base_env(directory, server.name)
-    _session_file(directory).write_text(json.dumps(
-        {"env": env_vars, "xvfb_pid": server.proc.pid, "xvfb_tmp": str(server.tmp)}))
-    server.x.close()  # the server stays; stop() ends it
+    with open(directory / "xvfb.log", "wb") as log:
+        server = Xvfb(SCREEN, log=log)  # it stays; stop() ends it
+    env_vars = _base_env(directory, server.display)
+    _session_file(directory).write_text(json.dumps({"env": env_vars, "xvfb_pid": server.process.pid}))
     for folder in ("config", "data", "cache", "runtime"):
         (directory / "home" / folder).mkdir(parents=True, exist_ok=True)
     os.chmod(directory / "home" / "runtime", 0o700)
@@ -191,7 +192,7 @@ def start(directory, wine_frames=True):
         if subprocess.run(["wine", "regedit", "/S", str(settings)], env=env, stdin=subprocess.DEVNULL,
                           stdout=log, stderr=log, timeout=120).returncode != 0:
             raise SystemExit(f"the prefix's settings were not taken; see {directory / 'wine.log'}")
-    print(f"Wine session in {directory} on display {server.name}, "
+    print(f"Wine session in {directory} on display {server.display}, "
           f"prefix made in {time.monotonic() - started:.1f} s")
 
 
@@ -218,7 +219,6 @@ def stop(directory):
         quendro_e2e.wait_until("the X server to end", ended, 20)
     except ProcessLookupError:
         pass
-    shutil.rmtree(info["xvfb_tmp"], ignore_errors=True)
     _session_file(directory).unlink()
     shutil.rmtree(Path(info["env"]["WINEPREFIX"]), ignore_errors=True)
     print(f"Wine session in {directory} ended")
