@@ -114,6 +114,8 @@ class XServer:
 class Quendro:
     """The program running on a test server, and what a user can do with it."""
 
+    START_TIMEOUT = 30  # seconds for the main window to show
+
     def __init__(self, server, prefix=(), workdir=None, env=None):
         if not QUENDRO or not os.access(QUENDRO, os.X_OK):
             raise RuntimeError(f"QUENDRO_BIN does not name the built program: {QUENDRO!r}")
@@ -134,7 +136,7 @@ class Quendro:
         self.log = open(self.log_path, "wb")
         self.proc = subprocess.Popen([*prefix, QUENDRO], cwd=self.workdir, env=env,
                                      stdout=self.log, stderr=subprocess.STDOUT)
-        self.main = wait_until("the main window to show", self._find_main, timeout=30)
+        self.main = wait_until("the main window to show", self._find_main, timeout=self.START_TIMEOUT)
         self.pid = self.main.pid or self.proc.pid
 
     # -- windows -----------------------------------------------------------

@@ -14,8 +14,10 @@ Environment (set by CTest, see CMakeLists.txt):
   QUENDRO_E2E_SHOTS      where screenshots go
 """
 
+import contextlib
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -32,7 +34,6 @@ from wine_session import Session, windows_path  # noqa: E402,F401
 
 SESSION_DIR = os.environ.get("QUENDRO_WINE_SESSION", "")
 TOOLS = ("wine", "xdotool", "xclip", "import")
-START_TIMEOUT = 60  # seconds for a window under a busy Wine to show
 
 
 def session():
@@ -60,6 +61,9 @@ class WindowsQuendro(quendro_e2e.Quendro):
     """quendro.exe run by Wine, optionally through a launcher (`cmd /c start /max`)."""
 
     TITLE = "Quendro"
+    # The first program of a new prefix waits for Wine to read the system's
+    # faces; on a busy machine that takes a while.
+    START_TIMEOUT = 120
 
     def __init__(self, wine, launcher=(), workdir=None, exe=None):
         """exe: another copy of the program than QUENDRO_BIN (an installed one)."""
@@ -80,6 +84,16 @@ class WindowsQuendro(quendro_e2e.Quendro):
             quendro_e2e.QUENDRO = str(exe)
         try:
             super().__init__(wine.server, prefix=("wine", *launcher), workdir=workdir)
+        except BaseException:
+            # Whatever did start goes, so it cannot stand in for a later run's program.
+            if hasattr(self, "proc"):
+                for window in self.windows():
+                    if window.id not in self._before and window.pid:
+                        with contextlib.suppress(ProcessLookupError):
+                            os.kill(window.pid, signal.SIGKILL)
+                self.pid = self.proc.pid
+                self.close()
+            raise
         finally:
             quendro_e2e.QUENDRO = program
 
@@ -160,6 +174,13 @@ class WindowsQuendro(quendro_e2e.Quendro):
         return super().wait_exit(timeout)
 
     def close(self):
+        # Ended as a user ends it where it still runs: a Windows program
+        # killed outright can leave Wine's shared state (the clipboard's
+        # owner among it) waiting on it, and the next program with it.
+        if getattr(self, "main", None) and self.proc.poll() is None:
+            with contextlib.suppress(Exception):
+                self.server.x.send_delete_window(self.main.id)
+                self.proc.wait(15)
         super().close()
         for holder in self._holders:  # each ends once the clipboard is another's
             if holder.poll() is None:
