@@ -22,10 +22,17 @@ import sys
 import tempfile
 import time
 
-# Window-relative centres of the main window's buttons; the baseline puts its
-# buttons at the same places.
-CHOOSE_BUTTON = "167,18"   # "Scegli file": 130,6 75x25
-INFO_BUTTON = "457,120"    # "INFO": 420,108 75x25
+# The tests' private X server and the forms' layout.
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
+from ui_layout import centre  # noqa: E402
+from xvfb import Xvfb  # noqa: E402
+
+# Window-relative centres of the main window's buttons, "Scegli file" and
+# "INFO"; the baseline puts its buttons at the same places.
+MAIN_FORM = os.path.join(SOURCE, "src", "Unit1.ui")
+CHOOSE_BUTTON = "%d,%d" % centre(MAIN_FORM, "Button1")
+INFO_BUTTON = "%d,%d" % centre(MAIN_FORM, "Button3")
 CAPTION_TICK_MS = 70       # the animated caption's timer
 KEY_EVERY_MS = 20          # a key to the Open dialog this often while it lists a big folder
 LATE_AFTER_HIDING = 40     # s: rest measured again this long after the info box is hidden
@@ -88,32 +95,6 @@ class SessionBus:
     def stop(self):
         self.process.terminate()
         self.process.wait(5)
-
-
-class Xvfb:
-    """A private X server: no window manager, no other client."""
-
-    def __init__(self, display=None):
-        read_end, write_end = os.pipe()
-        args = ["Xvfb"] + ([f":{display}"] if display is not None else []) + [
-            "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-            "-nolisten", "tcp", "-noreset"]
-        self.process = subprocess.Popen(args, pass_fds=[write_end], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            self.process.kill()
-            sys.exit("bench: Xvfb did not start")
-        self.display = f":{number}"
-
-    def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
 
 
 def probe(xprobe, env, command, probe_args, cwd):
@@ -359,7 +340,10 @@ def main():
     bus_folder = os.path.join(work, "bus")
     os.mkdir(bus_folder, 0o700)
     bus = SessionBus(bus_folder)
-    xvfb = Xvfb(args.display)
+    try:
+        xvfb = Xvfb((1280, 1024), args.display)
+    except RuntimeError as error:
+        sys.exit(f"bench: {error}")
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(("QT_", "QUENDRO_", "LC_", "XDG_", "DBUS_", "SESSION_MANAGER", "WAYLAND_"))}
     # What Qt's file dialog remembers (QtProject.conf) goes to a folder of the run's own.

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Quendro needs on Debian 12.
+# Installs what Quendro needs on Debian 12: what building and running it
+# takes, and with --tests also what its tests and benchmarks take.
+#   setup.sh [--tests]
 set -euo pipefail
 
 packages=(
@@ -9,15 +11,22 @@ packages=(
     libfontconfig-dev
     # run: Qt's own translations, the fonts the windows ask for, SVG icons
     qt6-translations-l10n fonts-wine fonts-liberation libqt6svg6
+)
+test_packages=(
     # tests: an X server, real clicks and keys, the clipboard, screenshots
     xvfb xauth xdotool xclip x11-utils imagemagick librsvg2-bin
     # end-to-end tests: their interpreter, and watching which files the program opens
     python3 strace
     # desktop tests: launcher and AppStream validators, the accessibility bus
     desktop-file-utils appstream python3-pyatspi at-spi2-core dbus-daemon
+    # the Debian package test: Debian's checker, and reading the manual page
+    lintian man-db
     # benchmarks (bench/): the X client that times windows
     libx11-dev libxdamage-dev libxfixes-dev libxtst-dev
 )
+if [ "${1:-}" = --tests ]; then
+    packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -25,7 +34,20 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
-sudo=()
-[ "$(id -u)" -eq 0 ] || sudo=(sudo)
-"${sudo[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# As root, or through sudo; sudo's reset of the environment would drop
+# DEBIAN_FRONTEND, so it goes on apt-get's own command line.
+as_root=()
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo >/dev/null; then
+        echo "setup.sh: these packages are missing and installing them needs root:" >&2
+        echo "  ${missing[*]}" >&2
+        echo "Run it as root (su -c 'bash scripts/setup.sh${1:+ $1}'), or install sudo first." >&2
+        exit 1
+    fi
+    as_root=(sudo)
+fi
+# Another apt or an unattended upgrade may hold dpkg's lock: wait for it.
+apt_options=(-o DPkg::Lock::Timeout=600 -qq)
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" install -y \
+    --no-install-recommends "${missing[@]}"

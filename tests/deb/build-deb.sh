@@ -2,7 +2,7 @@
 # Builds the Debian package of the built project with CPack and checks its
 # control data: computed library dependencies, the packages the program loads
 # at run time without linking them, the recommended Qt translations, and the
-# files a desktop needs.
+# files a desktop needs; then lintian.
 #   build-deb.sh BUILD_DIR OUTPUT_DIR
 set -euo pipefail
 build=$1
@@ -44,6 +44,15 @@ for f in ./usr/bin/quendro \
     ./usr/share/icons/hicolor/256x256/apps/org.example.Quendro.png; do
     grep -qx "$f" <<<"$contents" || fail "the package lacks $f"
 done
+
+# Debian's own checker: no error and no warning (informational notes pass).
+# It refuses to run as root only by a warning, which is left out here.
+lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+echo "-- lintian"
+[ -z "$lintian_out" ] || echo "$lintian_out"
+if grep -Eq '^[EW]: ' <<<"$lintian_out"; then
+    fail "lintian reports errors or warnings"
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "package: all checks passed"
