@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Quendro, the bare Qt baseline and the X client in one build type, in a
 # build folder of their own, then runs the benchmark in a private Xvfb.
-#   bench/run.sh [--runs N] [--idle S] [--only start,dialog,info,opens] ...
+#   bench/run.sh [--runs N] [--idle S] [--only start,dialog,info,opens,bigfolders] ...
 # The build folder is build-bench/ unless QUENDRO_BENCH_BUILD names another.
 set -euo pipefail
 cd "$(dirname "$0")/.."
