@@ -1,3 +1,4 @@
+#include "Activation.h"
 #include "FileDialogKeys.h"
 #include "ModalDriver.h"
 #include "Unit1.h"
@@ -84,8 +85,7 @@ void TestForm1::startsWithDashesAndFocusOnChoose()
     QCOMPARE(m_form->Edit1->text(), QStringLiteral("-"));
     QCOMPARE(m_form->Edit2->text(), QStringLiteral("-"));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Quendro"));
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    QVERIFY(activate(m_form));
     QTRY_COMPARE(QApplication::focusWidget(), m_form->Button1);
 }
 
@@ -180,14 +180,21 @@ void TestForm1::fieldsAreReadOnlyButSelectableAndCopyable()
     const QString path = m_dir.filePath(QStringLiteral("da copiare.txt"));
     chooseTyped(path);
 
-    for (QLineEdit* field : {m_form->Edit1, m_form->Edit2}) {
+    const QList<QLineEdit*> fields{m_form->Edit1, m_form->Edit2};
+    for (QLineEdit* field : fields) {
         const QString before = field->text();
         QVERIFY(field->focusPolicy() & Qt::TabFocus);
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("xyz"));
         QTest::keyClick(field, Qt::Key_Backspace);
         QCOMPARE(field->text(), before);
-
+    }
+    if (compositorPlacesAndActivates())
+        QSKIP("a Wayland compositor gives the clipboard only to a client with input from a seat, "
+              "and the headless one has no seat");
+    for (QLineEdit* field : fields) {
+        const QString before = field->text();
+        field->setFocus();
         QGuiApplication::clipboard()->clear();
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
