@@ -1,4 +1,5 @@
-# `cpack -G DEB` makes a Debian package of the installed tree. Its library
+# `cpack -G DEB` makes a Debian package of the installed tree (with the
+# manual page, copyright file and changelog of docs/). Its library
 # dependencies are computed from the program (dpkg-shlibdeps); what the
 # program loads by other means is named here: the fonts its windows ask for
 # and Qt's SVG icon engine for the scalable icon.
@@ -16,6 +17,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation, libqt6svg6")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# Qt's Wayland platform, so that the program is a native client in a Wayland
+# session (without it Qt falls back to X11 through Xwayland); the platform
+# themes that give the GTK desktops' Open dialog and the desktop portal's.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-gtk-platformtheme, qt6-xdgdesktopportal-platformtheme")
 
 include(CPack)
