@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${QUENDRO_BENCH_BUILD:-build-bench}
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRO_BENCH=ON \
     -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j "${QUENDRO_BENCH_JOBS:-2}"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing Quendro needs on Debian 12.
-# Run it as root, or as a user who may use sudo.
+# Installs what Quendro needs on Debian 12: what building and running it
+# takes, and with --tests also what its tests and benchmarks take.
+#   setup.sh [--tests]
 set -euo pipefail
 
 packages=(
@@ -11,6 +12,8 @@ packages=(
     # run: Qt's own translations, the fonts the windows ask for, SVG icons,
     # and Wayland as well as X11
     qt6-translations-l10n fonts-wine fonts-liberation libqt6svg6 qt6-wayland
+)
+test_packages=(
     # tests: an X server, real clicks and keys, an Italian keyboard, the
     # clipboard, screenshots
     xvfb xauth xdotool x11-xkb-utils xclip x11-utils imagemagick librsvg2-bin
@@ -23,13 +26,16 @@ packages=(
     # it); GTK keeps its settings with dconf and draws its icons from SVG
     qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme xdg-desktop-portal xdg-desktop-portal-gtk
     libglib2.0-bin dconf-gsettings-backend librsvg2-common
-    # Wayland tests: a compositor that needs no screen
+    # Wayland tests: a compositor that needs no screen (with its screenshot tool)
     weston
-    # the Debian package: Debian's own checker
-    lintian
+    # the Debian package test: Debian's checker, and reading the manual page
+    lintian man-db
     # benchmarks (bench/): the X client that times windows
     libx11-dev libxdamage-dev libxfixes-dev libxtst-dev
 )
+if [ "${1:-}" = --tests ]; then
+    packages+=("${test_packages[@]}")
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -37,19 +43,20 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# As root, or through sudo; sudo's reset of the environment would drop
+# DEBIAN_FRONTEND, so it goes on apt-get's own command line.
 as_root=()
 if [ "$(id -u)" -ne 0 ]; then
     if ! command -v sudo >/dev/null; then
-        echo "setup.sh: these packages are missing and sudo is not installed:" >&2
+        echo "setup.sh: these packages are missing and installing them needs root:" >&2
         echo "  ${missing[*]}" >&2
-        echo "Run the set-up as root instead:  su -c 'bash scripts/setup.sh'" >&2
-        echo "(or install sudo as root and add yourself to the sudo group)." >&2
+        echo "Run it as root (su -c 'bash scripts/setup.sh${1:+ $1}'), or install sudo first." >&2
         exit 1
     fi
     as_root=(sudo)
 fi
-# Through env, as sudo resets the environment; apt waits up to 10 minutes for
-# a package manager that holds the lock (such as unattended upgrades at boot).
-apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
-"${apt[@]}" update -qq
-"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"
+# Another apt or an unattended upgrade may hold dpkg's lock: wait for it.
+apt_options=(-o DPkg::Lock::Timeout=600 -qq)
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_options[@]}" install -y \
+    --no-install-recommends "${missing[@]}"

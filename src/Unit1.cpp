@@ -13,7 +13,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 
 void TForm1::Button1Click()
 {
-    Handled([this] { OpenDialog1->Execute(); });
+    handled([this] { OpenDialog1->Execute(); });
 }
 
 // Runs inside the dialog's confirmation, which TOpenDialog already guards.
@@ -26,12 +26,12 @@ void TForm1::OpenDialog1CanClose(QObject*, bool&)
 
 void TForm1::Button2Click()
 {
-    Handled([this] { close(); });
+    handled([this] { close(); });
 }
 
 void TForm1::Button3Click()
 {
-    Handled([] {
+    handled([] {
         AboutBox->show();
         AboutBox->raise();
         AboutBox->activateWindow();

@@ -29,5 +29,5 @@ void TAboutBox::setVisible(bool visible)
 
 void TAboutBox::OKButtonClick()
 {
-    Handled([this] { close(); });
+    handled([this] { close(); });
 }

@@ -13,7 +13,7 @@ int main(int argc, char* argv[])
     TApplication application(argc, argv);
     prepareApplication(application);
     installTrace(application);
-    application.CreateForm(Form1);
-    application.CreateForm(AboutBox);
-    return application.Run();
+    application.createForm(Form1);
+    application.createForm(AboutBox);
+    return application.run();
 }

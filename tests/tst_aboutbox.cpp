@@ -1,8 +1,7 @@
 #include "Activation.h"
+#include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
-#include "startup/Startup.h"
-#include "vcl/Application.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -44,8 +43,8 @@ private:
 
 void TestAboutBox::initTestCase()
 {
-    Application()->CreateForm(Form1);
-    Application()->CreateForm(AboutBox);
+    Application()->createForm(Form1);
+    Application()->createForm(AboutBox);
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
 }
@@ -65,7 +64,7 @@ void TestAboutBox::createdHiddenAfterTheMainWindow()
 {
     QVERIFY(AboutBox);
     QVERIFY(!AboutBox->isVisible());
-    QCOMPARE(Application()->MainForm(), Form1);
+    QCOMPARE(Application()->mainForm(), Form1);
     QCOMPARE(AboutBox->windowTitle(), QStringLiteral("Info"));
 }
 
@@ -274,12 +273,6 @@ void TestAboutBox::closingTheMainWindowQuitsWithTheBoxShowing()
     QCOMPARE(QApplication::exec(), 0);
 }
 
-int main(int argc, char** argv)
-{
-    TApplication application(argc, argv);
-    prepareApplication(application);
-    TestAboutBox test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUENDRO_TEST_MAIN(TestAboutBox)
 
 #include "tst_aboutbox.moc"

@@ -1,12 +1,10 @@
 #include "FileDialogKeys.h"
 #include "FileKindFixture.h"
-#include "ModalDriver.h"
+#include "FormUnderTest.h"
 #include "OrdinaryUser.h"
-#include "Unit1.h"
+#include "TestMain.h"
 #include "Watchdog.h"
 #include "platform/Platform.h"
-#include "startup/Startup.h"
-#include "vcl/Application.h"
 #include "vcl/FileKindIconProvider.h"
 
 #include <QAbstractItemView>
@@ -31,8 +29,6 @@ Q_DECLARE_METATYPE(FileKind)
     } while (false)
 
 namespace {
-enum class Way { Typed, ClickAndEnter, DoubleClick };
-
 QString entry(const FileKindFixture& fixture, const QString& key)
 {
     if (key == u"pipe")
@@ -97,8 +93,6 @@ private:
 };
 } // namespace
 
-Q_DECLARE_METATYPE(Way)
-
 class TestFileKinds : public QObject
 {
     Q_OBJECT
@@ -118,12 +112,8 @@ private slots:
     void linkToFolderIsEnteredAndKeptInThePath();
 
 private:
-    // Presses "Scegli file" with the watchdog armed; the action runs inside the dialog.
-    void choose(const QByteArray& what, const std::function<void(QWidget*)>& inDialog);
-
     std::optional<Watchdog> m_watchdog;
-    TForm1* m_form = nullptr;
-    int m_confirmations = 0;
+    FormUnderTest m_form;
 };
 
 void TestFileKinds::initTestCase()
@@ -133,27 +123,12 @@ void TestFileKinds::initTestCase()
 
 void TestFileKinds::init()
 {
-    m_form = new TForm1;
-    m_confirmations = 0;
-    connect(m_form->OpenDialog1, &TOpenDialog::CanClose, this, [this] { ++m_confirmations; });
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(m_form.start());
 }
 
 void TestFileKinds::cleanup()
 {
-    delete m_form;
-    m_form = nullptr;
-}
-
-void TestFileKinds::choose(const QByteArray& what, const std::function<void(QWidget*)>& inDialog)
-{
-    const Watchdog::Armed armed(*m_watchdog, what);
-    ModalDriver driver;
-    driver.onNext("QFileDialog", closingAfter(inDialog));
-    QTest::mouseClick(m_form->Button1, Qt::LeftButton);
-    QVERIFY(driver.done());
-    QVERIFY(!QApplication::activeModalWidget());
+    m_form.finish();
 }
 
 void TestFileKinds::kindIsToldFromMetadataAlone_data()
@@ -245,7 +220,7 @@ void TestFileKinds::browsingOpensNothing()
     QVERIFY2(fixture.error().isEmpty(), qPrintable(fixture.error()));
     QStringList openWhileShown;
 
-    choose("browsing the fixture", [&](QWidget* widget) {
+    m_form.choose("browsing the fixture", [&](QWidget* widget) {
         auto* dialog = static_cast<QFileDialog*>(widget);
         auto* model = dialog->findChild<QFileSystemModel*>();
         QVERIFY(model);
@@ -330,18 +305,13 @@ void TestFileKinds::anyKindIsShownAtOnce()
     if (deleteAtConfirmation)
         deletion.emplace(path, [path] { QFile::remove(path); });
 
-    choose(QByteArray("choosing ") + QTest::currentDataTag(), [&](QWidget* dialog) {
-        if (way == Way::Typed)
-            typeNameAndConfirm(dialog, path);
-        else
-            pickInList(dialog, path,
-                       way == Way::DoubleClick ? Pick::DoubleClick : Pick::ClickAndEnter);
-    });
+    m_form.choose(QByteArray("choosing ") + QTest::currentDataTag(),
+                  [&](QWidget* dialog) { confirmPath(dialog, path, way); });
     user.reset();
 
     QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));
     QCOMPARE(m_form->Edit2->text(), QFileInfo(path).fileName());
-    QCOMPARE(m_confirmations, 1);
+    QCOMPARE(m_form.confirmations(), 1);
     if (deleteAtConfirmation)
         QVERIFY(!QFileInfo::exists(path));
     QVERIFY_NOTHING_OPENED(fixture.opened());
@@ -354,27 +324,21 @@ void TestFileKinds::linkToFolderIsEnteredAndKeptInThePath()
     const QString inner = fixture.folderLink() + QStringLiteral("/inner.txt");
 
     QString enteredFolder;
-    choose("choosing through a link to a folder", [&](QWidget* widget) {
+    m_form.choose("choosing through a link to a folder", [&](QWidget* widget) {
         auto* dialog = static_cast<QFileDialog*>(widget);
         // Confirming a folder, or a link to one, goes into it, as in any Open dialog.
         typeNameAndConfirm(dialog, fixture.folderLink());
         QTRY_VERIFY(dialog->isVisible());
         enteredFolder = dialog->directory().absolutePath();
-        pickInList(dialog, inner, Pick::ClickAndEnter);
+        confirmPath(dialog, inner, Way::ClickAndEnter);
     });
     QCOMPARE(enteredFolder, fixture.folderLink());
     QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(inner));
     QCOMPARE(m_form->Edit2->text(), QStringLiteral("inner.txt"));
-    QCOMPARE(m_confirmations, 1);
+    QCOMPARE(m_form.confirmations(), 1);
     QVERIFY_NOTHING_OPENED(fixture.opened());
 }
 
-int main(int argc, char* argv[])
-{
-    TApplication application(argc, argv);
-    prepareApplication(application);
-    TestFileKinds test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUENDRO_TEST_MAIN(TestFileKinds)
 
 #include "tst_filekinds.moc"

@@ -1,9 +1,8 @@
 #include "Activation.h"
 #include "FileDialogKeys.h"
+#include "FormUnderTest.h"
 #include "ModalDriver.h"
-#include "Unit1.h"
-#include "startup/Startup.h"
-#include "vcl/Application.h"
+#include "TestMain.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -41,43 +40,19 @@ private slots:
     void closingMainWindowEndsProgramWhateverElseShows();
 
 private:
-    // Presses "Scegli file" and lets the dialog action run inside it.
-    void choose(const std::function<void(QWidget*)>& inDialog);
-    void chooseTyped(const QString& typed);
-
     QTemporaryDir m_dir;
-    TForm1* m_form = nullptr;
+    FormUnderTest m_form;
 };
 
 void TestForm1::init()
 {
     QVERIFY(m_dir.isValid());
-    m_form = new TForm1;
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(m_form.start());
 }
 
 void TestForm1::cleanup()
 {
-    delete m_form;
-    m_form = nullptr;
-}
-
-void TestForm1::choose(const std::function<void(QWidget*)>& inDialog)
-{
-    ModalDriver driver;
-    driver.onNext("QFileDialog", inDialog);
-    QTest::mouseClick(m_form->Button1, Qt::LeftButton);
-    // The click returns once the modal dialog has closed.
-    QVERIFY(driver.done());
-    QVERIFY(!QApplication::activeModalWidget());
-    // Nothing of the dialog outlives it, such as the name box's completion list.
-    QVERIFY(!QApplication::activePopupWidget());
-}
-
-void TestForm1::chooseTyped(const QString& typed)
-{
-    choose([typed](QWidget* dialog) { typeNameAndConfirm(dialog, typed); });
+    m_form.finish();
 }
 
 void TestForm1::startsWithDashesAndFocusOnChoose()
@@ -85,7 +60,9 @@ void TestForm1::startsWithDashesAndFocusOnChoose()
     QCOMPARE(m_form->Edit1->text(), QStringLiteral("-"));
     QCOMPARE(m_form->Edit2->text(), QStringLiteral("-"));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Quendro"));
-    QVERIFY(activate(m_form));
+    // The client area as designed (the scaled-window test scales whatever the form says).
+    QCOMPARE(m_form->size(), QSize(529, 175));
+    QVERIFY(activate(m_form.form()));
     QTRY_COMPARE(QApplication::focusWidget(), m_form->Button1);
 }
 
@@ -110,7 +87,7 @@ void TestForm1::confirmShowsPathAndName()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    chooseTyped(path);
+    m_form.chooseTyped(path);
     QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));
     QCOMPARE(m_form->Edit2->text(), name);
     QCOMPARE(m_form->OpenDialog1->FileName(), QDir::toNativeSeparators(path));
@@ -119,14 +96,14 @@ void TestForm1::confirmShowsPathAndName()
 
 void TestForm1::cancelChangesNothing()
 {
-    choose([](QWidget* dialog) { cancel(dialog); });
+    m_form.choose([](QWidget* dialog) { cancel(dialog); });
     QCOMPARE(m_form->Edit1->text(), QStringLiteral("-"));
     QCOMPARE(m_form->Edit2->text(), QStringLiteral("-"));
 
     const QString path = m_dir.filePath(QStringLiteral("scelto.txt"));
-    chooseTyped(path);
+    m_form.chooseTyped(path);
     // A cancelled dialog leaves even a name typed into it unused.
-    choose([this](QWidget* dialog) {
+    m_form.choose([this](QWidget* dialog) {
         QTest::keyClicks(dialog->findChild<QWidget*>(QStringLiteral("fileNameEdit")),
                          QStringLiteral("altro"));
         cancel(dialog);
@@ -144,10 +121,10 @@ void TestForm1::secondChoiceOverwritesAndReopensAtLastPath()
     const QString second = m_dir.filePath(QStringLiteral("seconda/due.dat"));
     QFile(first).open(QIODevice::WriteOnly);
 
-    chooseTyped(first);
+    m_form.chooseTyped(first);
     QString reopenedDir;
     QString reopenedName;
-    choose([&](QWidget* widget) {
+    m_form.choose([&](QWidget* widget) {
         auto* dialog = static_cast<QFileDialog*>(widget);
         reopenedDir = dialog->directory().absolutePath();
         reopenedName = nameBoxText(dialog);
@@ -163,13 +140,13 @@ void TestForm1::fileNameIsLiveDuringConfirmation()
 {
     const QString first = m_dir.filePath(QStringLiteral("uno"));
     const QString second = m_dir.filePath(QStringLiteral("due"));
-    chooseTyped(first);
+    m_form.chooseTyped(first);
 
     QStringList seen;
     const auto connection =
         connect(m_form->OpenDialog1, &TOpenDialog::CanClose, this,
                 [&](QObject*, bool&) { seen << m_form->OpenDialog1->FileName(); });
-    chooseTyped(second);
+    m_form.chooseTyped(second);
     disconnect(connection);
     QCOMPARE(seen, QStringList{second});
     QCOMPARE(m_form->OpenDialog1->FileName(), second);
@@ -178,7 +155,7 @@ void TestForm1::fileNameIsLiveDuringConfirmation()
 void TestForm1::fieldsAreReadOnlyButSelectableAndCopyable()
 {
     const QString path = m_dir.filePath(QStringLiteral("da copiare.txt"));
-    chooseTyped(path);
+    m_form.chooseTyped(path);
 
     const QList<QLineEdit*> fields{m_form->Edit1, m_form->Edit2};
     for (QLineEdit* field : fields) {
@@ -264,7 +241,7 @@ void TestForm1::faultEscapingAnEventIsShownAndLoopGoesOn()
 
     // The program goes on: the next choice works as ever.
     const QString path = m_dir.filePath(QStringLiteral("dopo il guasto.txt"));
-    chooseTyped(path);
+    m_form.chooseTyped(path);
     QCOMPARE(m_form->Edit1->text(), path);
 }
 
@@ -318,8 +295,8 @@ void TestForm1::closingMainWindowEndsProgramWhateverElseShows()
     // The main window is the first form the application creates, as at start-up.
     TApplication* application = Application();
     if (!Form1)
-        application->CreateForm(Form1);
-    QCOMPARE(application->MainForm(), Form1);
+        application->createForm(Form1);
+    QCOMPARE(application->mainForm(), Form1);
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
 
@@ -346,12 +323,6 @@ void TestForm1::closingMainWindowEndsProgramWhateverElseShows()
     QCOMPARE(otherShowingAtClose, otherWindow);
 }
 
-int main(int argc, char* argv[])
-{
-    TApplication application(argc, argv);
-    prepareApplication(application);
-    TestForm1 test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUENDRO_TEST_MAIN(TestForm1)
 
 #include "tst_form1.moc"

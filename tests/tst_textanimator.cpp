@@ -1,6 +1,6 @@
 #include "AnimationLetters.h"
 #include "Pixels.h"
-#include "platform/Platform.h"
+#include "TestMain.h"
 #include "textanimator/TextAnimator.h"
 
 #include <QLabel>
@@ -21,7 +21,7 @@ std::unique_ptr<TTextAnimator> stillCaption(const QString& caption,
     QFont face = animator->font();
     face.setStyleStrategy(QFont::NoAntialias);
     animator->setFont(face);
-    animator->setStyle(style);
+    animator->setAnimationStyle(style);
     animator->setMaxStep(maxStep);
     animator->setCaption(caption);
     animator->setColorStart(Qt::blue);
@@ -55,7 +55,6 @@ class TestTextAnimator : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerFonts(); }
     void lettersSwell_data();
     void lettersSwell();
     void windRampShows();
@@ -327,5 +326,5 @@ void TestTextAnimator::aTickRepaintsOnlyTheCaption()
         QVERIFY(QRegion(animator->geometry()).contains(region.boundingRect()));
 }
 
-QTEST_MAIN(TestTextAnimator)
+QUENDRO_TEST_MAIN(TestTextAnimator)
 #include "tst_textanimator.moc"

@@ -33,8 +33,10 @@ enum class FileKind {
 };
 
 // Tells the kind of the entry at info's path from its status and that of its
-// link target. Nothing is opened: a named pipe, a device or a file on a
-// stalled disk would block whoever opened it.
+// link target, as info holds them (read when first asked for, unless info
+// already holds them, as the Open dialog's entries do). Nothing is opened: a
+// named pipe, a device or a file on a stalled disk would block whoever opened
+// it.
 FileKind fileKind(const QFileInfo& info);
 
 // Whether the window system the program will start on can be reached: on

@@ -104,25 +104,28 @@ void registerFonts()
                               QStringLiteral("Liberation Serif"));
 }
 
+// Folders, files and links are told from the status info holds: the Open
+// dialog's list read it for each entry as it listed the folder, so nothing is
+// asked of the system again, which for a folder of 100,000 entries took half
+// a second of the window's thread. Only an entry that is none of those is
+// looked at once more, for what kind of special file it is.
 FileKind fileKind(const QFileInfo& info)
 {
-    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
-    struct stat entry = {};
-    if (::lstat(path.constData(), &entry) != 0)
-        return FileKind::Missing;
-    if (!S_ISLNK(entry.st_mode))
-        return kindOfMode(entry.st_mode);
-    struct stat target = {};
-    if (::stat(path.constData(), &target) != 0)
-        return FileKind::BrokenLink;
-    switch (kindOfMode(target.st_mode)) {
-    case FileKind::Folder:
-        return FileKind::LinkToFolder;
-    case FileKind::File:
-        return FileKind::LinkToFile;
-    default:
-        return FileKind::LinkToOther;
+    if (info.isSymLink()) {
+        if (!info.exists())
+            return FileKind::BrokenLink;
+        return info.isDir()    ? FileKind::LinkToFolder
+               : info.isFile() ? FileKind::LinkToFile
+                               : FileKind::LinkToOther;
     }
+    if (info.isDir())
+        return FileKind::Folder;
+    if (info.isFile())
+        return FileKind::File;
+    struct stat entry = {};
+    if (::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &entry) != 0)
+        return FileKind::Missing;
+    return kindOfMode(entry.st_mode);
 }
 
 namespace {

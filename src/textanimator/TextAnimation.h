@@ -10,10 +10,10 @@
 // widgets, so whoever paints the caption asks it for each letter's growth and
 // colour.
 //
-// Each letter grows by Step points a tick up to MaxStep points above the
+// Each letter grows by step() points a tick up to maxStep() points above the
 // font's size, then shrinks back to the font's size, and so on, bouncing at
 // both ends. Its place in that cycle is kept as one phase (0 up to twice
-// MaxStep), so a bounce that falls between two steps reflects off the end
+// maxStep()), so a bounce that falls between two steps reflects off the end
 // exactly and any number of ticks can be taken at once.
 //
 // The colour walks over as many steps as a letter swells, from the start

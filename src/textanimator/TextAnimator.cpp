@@ -75,7 +75,7 @@ void TTextAnimator::setStep(int points)
     m_animation.setStep(points);
 }
 
-void TTextAnimator::setStyle(TAnimationStyle style)
+void TTextAnimator::setAnimationStyle(TAnimationStyle style)
 {
     m_style = style;
     m_animation.setStyle(style == taPulse ? TextAnimation::Style::Pulse
@@ -194,7 +194,7 @@ QFont TTextAnimator::letterFont(int growth) const
 {
     QFont grown = font();
     // Each size is one font engine, not two: without merging Qt keeps no
-    // fall-back engine beside it. A full swell is MaxStep + 1 sizes, and twice
+    // fall-back engine beside it. A full swell is maxStep() + 1 sizes, and twice
     // as many engines outgrow Qt's font cache, which then wakes the program
     // every 10 s to trim itself long after the box has been closed. The
     // caption's letters are all in the face itself.
@@ -217,7 +217,7 @@ QColor TTextAnimator::letterColour(int letter) const
 // less than their largest size: the width a wave of swollen letters needs.
 QSize TTextAnimator::sizeHint() const
 {
-    const QFontMetricsF metrics(letterFont(qMax(0, MaxStep() - 1)));
+    const QFontMetricsF metrics(letterFont(qMax(0, maxStep() - 1)));
     qreal width = 0;
     for (const QString& letter : m_letters)
         width += metrics.horizontalAdvance(letter);

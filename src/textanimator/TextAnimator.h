@@ -9,8 +9,8 @@
 #include <QWidget>
 
 // A caption whose letters swell and shrink in a travelling wave while their
-// colour runs back and forth between two colours, one tick every Delay
-// milliseconds for as long as it is Active.
+// colour runs back and forth between two colours, one tick every delay()
+// milliseconds for as long as it is active().
 //
 // The animation's phase follows the clock from the moment the caption is
 // created, shown or not; but while it is hidden no timer runs: on showing,
@@ -18,18 +18,18 @@
 class TTextAnimator : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
-    Q_PROPERTY(QColor ColorStart READ ColorStart WRITE setColorStart)
-    Q_PROPERTY(QColor ColorStop READ ColorStop WRITE setColorStop)
-    Q_PROPERTY(bool ColorAnimation READ ColorAnimation WRITE setColorAnimation)
-    Q_PROPERTY(int MaxStep READ MaxStep WRITE setMaxStep)
-    Q_PROPERTY(int Step READ Step WRITE setStep)
-    Q_PROPERTY(TAnimationStyle Style READ Style WRITE setStyle)
-    Q_PROPERTY(int Delay READ Delay WRITE setDelay)
-    Q_PROPERTY(Qt::Alignment Alignment READ Alignment WRITE setAlignment)
-    Q_PROPERTY(bool Transparent READ Transparent WRITE setTransparent)
-    Q_PROPERTY(bool AutoSize READ AutoSize WRITE setAutoSize)
-    Q_PROPERTY(bool Active READ Active WRITE setActive)
+    Q_PROPERTY(QString caption READ caption WRITE setCaption)
+    Q_PROPERTY(QColor colorStart READ colorStart WRITE setColorStart)
+    Q_PROPERTY(QColor colorStop READ colorStop WRITE setColorStop)
+    Q_PROPERTY(bool colorAnimation READ colorAnimation WRITE setColorAnimation)
+    Q_PROPERTY(int maxStep READ maxStep WRITE setMaxStep)
+    Q_PROPERTY(int step READ step WRITE setStep)
+    Q_PROPERTY(TAnimationStyle animationStyle READ animationStyle WRITE setAnimationStyle)
+    Q_PROPERTY(int delay READ delay WRITE setDelay)
+    Q_PROPERTY(Qt::Alignment alignment READ alignment WRITE setAlignment)
+    Q_PROPERTY(bool transparent READ transparent WRITE setTransparent)
+    Q_PROPERTY(bool autoSize READ autoSize WRITE setAutoSize)
+    Q_PROPERTY(bool active READ active WRITE setActive)
 
 public:
     enum TAnimationStyle { taWind, taPulse };
@@ -40,30 +40,29 @@ public:
     // transparent and sized to its caption.
     explicit TTextAnimator(QWidget* parent = nullptr);
 
-    QString Caption() const { return m_caption; }
+    QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
-    QColor ColorStart() const { return m_colorStart; }
+    QColor colorStart() const { return m_colorStart; }
     void setColorStart(const QColor& colour);
-    QColor ColorStop() const { return m_colorStop; }
+    QColor colorStop() const { return m_colorStop; }
     void setColorStop(const QColor& colour);
-    bool ColorAnimation() const { return m_colorAnimation; }
+    bool colorAnimation() const { return m_colorAnimation; }
     void setColorAnimation(bool on);
-    int MaxStep() const { return m_animation.maxStep(); }
+    int maxStep() const { return m_animation.maxStep(); }
     void setMaxStep(int points);
-    int Step() const { return m_animation.step(); }
+    int step() const { return m_animation.step(); }
     void setStep(int points);
-    TAnimationStyle Style() const { return m_style; }
-    using QWidget::setStyle;
-    void setStyle(TAnimationStyle style);
-    int Delay() const { return m_delay; }
+    TAnimationStyle animationStyle() const { return m_style; }
+    void setAnimationStyle(TAnimationStyle style);
+    int delay() const { return m_delay; }
     void setDelay(int milliseconds);
-    Qt::Alignment Alignment() const { return m_alignment; }
+    Qt::Alignment alignment() const { return m_alignment; }
     void setAlignment(Qt::Alignment alignment);
-    bool Transparent() const { return m_transparent; }
+    bool transparent() const { return m_transparent; }
     void setTransparent(bool on);
-    bool AutoSize() const { return m_autoSize; }
+    bool autoSize() const { return m_autoSize; }
     void setAutoSize(bool on);
-    bool Active() const { return m_active; }
+    bool active() const { return m_active; }
     void setActive(bool on);
 
     // What is drawn: each letter's growth and colour.

@@ -26,7 +26,7 @@ void TApplication::adopt(std::unique_ptr<QWidget> form)
     m_forms.push_back(std::move(form));
 }
 
-int TApplication::Run()
+int TApplication::run()
 {
     if (m_mainForm) {
         if (QScreen* screen = m_mainForm->screen())
@@ -36,7 +36,7 @@ int TApplication::Run()
     return exec();
 }
 
-void TApplication::HandleException(std::exception_ptr fault)
+void TApplication::handleException(std::exception_ptr fault)
 {
     QString message;
     try {
@@ -59,7 +59,7 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
             quit();
         return result;
     } catch (...) {
-        HandleException(std::current_exception());
+        handleException(std::current_exception());
         return false;
     }
 }

@@ -11,7 +11,7 @@
 // created the main window (closing it ends the program, whatever else shows),
 // and is the default handler for a fault escaping an event handler: it shows
 // the fault's message and goes back to the event loop. Our handlers hand their
-// faults over through Handled(); notify() catches whatever else escapes.
+// faults over through handled(); notify() catches whatever else escapes.
 class TApplication : public QApplication
 {
     Q_OBJECT
@@ -21,20 +21,20 @@ public:
     ~TApplication() override;
 
     // Creates a window owned by the application; the first becomes the main window.
-    template <typename Form> void CreateForm(Form*& reference)
+    template <typename Form> void createForm(Form*& reference)
     {
         auto form = std::make_unique<Form>();
         reference = form.get();
         adopt(std::move(form));
     }
 
-    QWidget* MainForm() const { return m_mainForm; }
+    QWidget* mainForm() const { return m_mainForm; }
 
     // Shows the main window centred on its screen and runs the event loop.
-    int Run();
+    int run();
 
     // Shows the message of the fault being handled in a message box.
-    void HandleException(std::exception_ptr fault);
+    void handleException(std::exception_ptr fault);
 
     bool notify(QObject* receiver, QEvent* event) override;
 
@@ -52,13 +52,13 @@ TApplication* Application();
 // default handler right here, so it never unwinds through the toolkit's own
 // frames (built without exception support, they would skip their clean-up).
 // False if the handler faulted.
-template <typename Handler> bool Handled(Handler&& handler) noexcept
+template <typename Handler> bool handled(Handler&& handler) noexcept
 {
     try {
         std::forward<Handler>(handler)();
         return true;
     } catch (...) {
-        Application()->HandleException(std::current_exception());
+        Application()->handleException(std::current_exception());
         return false;
     }
 }

@@ -24,12 +24,12 @@ void TImage::loadPicture()
     if (ratio == m_loadedRatio)
         return;
     m_loadedRatio = ratio;
-    QPixmap picture = ratio > 1 ? readPicture(doubleSizeName(m_picture)) : QPixmap();
-    if (!picture.isNull())
-        picture.setDevicePixelRatio(2);
+    QPixmap shown = ratio > 1 ? readPicture(doubleSizeName(m_picture)) : QPixmap();
+    if (!shown.isNull())
+        shown.setDevicePixelRatio(2);
     else
-        picture = readPicture(m_picture);
-    setPixmap(picture);
+        shown = readPicture(m_picture);
+    setPixmap(shown);
 }
 
 bool TImage::event(QEvent* event)

@@ -12,13 +12,13 @@
 class TImage : public QLabel
 {
     Q_OBJECT
-    Q_PROPERTY(QString Picture READ Picture WRITE setPicture)
+    Q_PROPERTY(QString picture READ picture WRITE setPicture)
 
 public:
     explicit TImage(QWidget* parent = nullptr);
 
     // The picture's file (or resource) name.
-    QString Picture() const { return m_picture; }
+    QString picture() const { return m_picture; }
     void setPicture(const QString& fileName);
 
 protected:

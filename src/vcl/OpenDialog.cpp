@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "FileKindIconProvider.h"
+#include "rules/NameBoxText.h"
 #include "rules/Placement.h"
 
 #include <QAbstractItemView>
@@ -37,19 +38,23 @@ public:
     }
 
 private:
-    // The name box reads double quotes as marks around names ("a" "b"), which
-    // cuts a name that holds one. Its text is taken as it stands when it names
-    // an existing entry, or when it is anything but one name in quotes.
+    // The name box's text, where rules/NameBoxText.h says it is read as it
+    // stands; the dialog's own reading otherwise. The folder is asked about
+    // the name only for one name in quotes.
     QString choice() const
     {
         if (const auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
             const QString typed = box->text();
-            if (typed.contains(u'"')) {
-                const QFileInfo literal(directory(), typed);
-                const bool quotedName = typed.size() > 2 && typed.startsWith(u'"') &&
-                                        typed.endsWith(u'"') && typed.count(u'"') == 2;
-                if (literal.exists() || literal.isSymLink() || !quotedName)
+            const QFileInfo literal(directory(), typed);
+            switch (nameBoxReading(typed)) {
+            case NameBoxReading::AsTheDialogReadsIt:
+                break;
+            case NameBoxReading::Literally:
+                return literal.absoluteFilePath();
+            case NameBoxReading::LiterallyIfItNamesAnEntry:
+                if (literal.exists() || literal.isSymLink())
                     return literal.absoluteFilePath();
+                break;
             }
         }
         const QStringList files = selectedFiles();
@@ -133,7 +138,7 @@ bool TOpenDialog::confirm(const QString& path)
     const auto done = qScopeGuard([this] { m_confirming = false; });
     bool canClose = true;
     // A faulty handler is reported and the choice stays unconfirmed.
-    if (!Handled([&] { emit CanClose(this, canClose); }))
+    if (!handled([&] { emit CanClose(this, canClose); }))
         canClose = false;
     if (canClose)
         m_fileName = m_pending;

@@ -18,9 +18,9 @@ expected_files() {
     echo share/metainfo/$id.metainfo.xml
     echo share/icons/hicolor/scalable/apps/$id.svg
     for s in 16 32 48 64 128 256; do echo share/icons/hicolor/${s}x$s/apps/$id.png; done
-    echo share/man/man1/quendro.1.gz
     echo share/doc/quendro/copyright
     echo share/doc/quendro/changelog.gz
+    echo share/man/man1/quendro.1.gz
 }
 
 check_prefix() {

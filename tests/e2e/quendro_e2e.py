@@ -27,12 +27,15 @@ import sys
 import tempfile
 import time
 import uuid
-import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 import x11
 
 HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "support"))
+
+from ui_layout import ui_geometry  # noqa: E402  (the tests read the layout through here too)
+from xvfb import Xvfb  # noqa: E402
 QUENDRO = os.environ.get("QUENDRO_BIN", "")
 UI_FILE = Path(os.environ.get("QUENDRO_UI_FILE", HERE.parent.parent / "src" / "Unit1.ui"))
 INFO_UI_FILE = UI_FILE.with_name("Unit2.ui")  # the info box's form, beside the main window's
@@ -79,45 +82,16 @@ def known_fault(reason):
                          f"remove its known_fault marker: {reason}")
 
 
-def ui_geometry(ui_file=UI_FILE):
-    """Where each named control of the form lies in the window's client area,
-    also for controls that lie on a panel."""
-    rects = {}
-
-    def walk(parent, left, top):
-        for widget in parent.findall("widget"):
-            rect = widget.find("./property[@name='geometry']/rect")
-            x, y, width, height = (tuple(int(rect.find(k).text) for k in ("x", "y", "width", "height"))
-                                   if rect is not None else (0, 0, 0, 0))
-            rects[widget.get("name")] = (left + x, top + y, width, height)
-            walk(widget, left + x, top + y)
-
-    for widget in ElementTree.parse(ui_file).getroot().findall("widget"):
-        walk(widget, 0, 0)
-    return rects
-
-
 class XServer:
-    """A private Xvfb; stop() (or kill(), to lose the display) ends it."""
+    """A private Xvfb (tests/support/xvfb.py) and a connection to it;
+    stop() (or kill(), to lose the display) ends it."""
 
     def __init__(self, size=(1280, 1024)):
         self.width, self.height = size
         self.tmp = Path(tempfile.mkdtemp(prefix="quendro-e2e-x-"))
-        read_end, write_end = os.pipe()
         self.log = open(self.tmp / "xvfb.log", "wb")
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=self.log, stderr=subprocess.STDOUT)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as reader:
-            while not number.endswith(b"\n"):
-                chunk = reader.read(1)
-                if not chunk:
-                    raise RuntimeError(f"Xvfb did not start; see {self.tmp / 'xvfb.log'}")
-                number += chunk
-        self.name = f":{int(number)}"
+        self.xvfb = Xvfb(size, log=self.log)
+        self.name = self.xvfb.display
         self.x = x11.Display(self.name)
         self.env = dict(os.environ, DISPLAY=self.name)
 
@@ -128,18 +102,11 @@ class XServer:
     def kill(self):
         """Takes the display away at once, as a crashed or lost X server would."""
         self.x.close()
-        self.proc.kill()
-        self.proc.wait(TOOL_TIMEOUT)
+        self.xvfb.kill()
 
     def stop(self):
         self.x.close()
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(TOOL_TIMEOUT)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        self.xvfb.stop()
         self.log.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
 
@@ -151,7 +118,7 @@ class Quendro:
         if not QUENDRO or not os.access(QUENDRO, os.X_OK):
             raise RuntimeError(f"QUENDRO_BIN does not name the built program: {QUENDRO!r}")
         self.server = server
-        self.geometry = ui_geometry()
+        self.geometry = ui_geometry(UI_FILE)
         self.tmp = Path(tempfile.mkdtemp(prefix="quendro-e2e-run-"))
         runtime = self.tmp / "runtime"
         runtime.mkdir(mode=0o700)
@@ -368,7 +335,10 @@ class Quendro:
         return Picture(self.server.run("convert", str(path), "-depth", "8", "ppm:-").stdout)
 
     def close(self):
-        """Ends whatever is still running of this run (after a failure)."""
+        """Ends whatever is still running of this run (after a failure), and
+        fails if Qt warned about a connection at any time of the run: a
+        signal or slot that a form names and that does not exist is only a
+        warning at run time. Every test closes each run it starts."""
         # The program first, then whatever runs it (strace).
         for pid in dict.fromkeys((self.pid, self.proc.pid)):
             if self.proc.poll() is None:
@@ -376,8 +346,11 @@ class Quendro:
                     os.kill(pid, signal.SIGKILL)
         with contextlib.suppress(subprocess.TimeoutExpired):
             self.proc.wait(TOOL_TIMEOUT)
+        warnings = connection_warnings(self.output())
         self.log.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
+        if warnings:
+            raise AssertionError("Qt warned about connections:\n" + "\n".join(warnings))
 
 
 class Picture:
@@ -409,6 +382,14 @@ def without_leak_check():
     and undefined behaviour are still reported."""
     options = os.environ.get("ASAN_OPTIONS", "")
     return {"ASAN_OPTIONS": f"{options}:detect_leaks=0" if options else "detect_leaks=0"}
+
+
+def connection_warnings(output):
+    """The lines in which Qt warns about a connection (as tests/AddTest.cmake
+    and tests/support/TestMain.cpp look for them in the other tests)."""
+    marks = ("QObject::connect: ", "QObject::disconnect: ", "No such signal", "No such slot",
+             "QMetaObject::connectSlotsByName: ")
+    return [line for line in output.splitlines() if any(mark in line for mark in marks)]
 
 
 def sanitizer_reports(output):
