@@ -38,3 +38,11 @@ enum class FileKind {
 // named pipe, a device or a file on a stalled disk would block whoever opened
 // it.
 FileKind fileKind(const QFileInfo& info);
+
+// Whether the window system the program will start on can be reached: on
+// Linux, whether one of the platforms Qt will try (those of the -platform
+// argument, else of QT_QPA_PLATFORM, else Wayland where the session names a
+// Wayland display and X11) finds the display it needs (DISPLAY or -display
+// for X11, WAYLAND_DISPLAY or the default wayland-0 socket for Wayland).
+// Platforms that need no display server (offscreen, vnc, ...) always can.
+bool windowSystemReachable(int argc, const char* const* argv);
