@@ -10,16 +10,25 @@ packages=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev libgl-dev
     libfontconfig-dev
-    # run: Qt's own translations, the fonts the windows ask for, SVG icons
-    qt6-translations-l10n fonts-wine fonts-liberation libqt6svg6
+    # run: Qt's own translations, the fonts the windows ask for, SVG icons,
+    # and Wayland as well as X11
+    qt6-translations-l10n fonts-wine fonts-liberation libqt6svg6 qt6-wayland
 )
 test_packages=(
-    # tests: an X server, real clicks and keys, the clipboard, screenshots
-    xvfb xauth xdotool xclip x11-utils imagemagick librsvg2-bin
+    # tests: an X server, real clicks and keys, an Italian keyboard, the
+    # clipboard, screenshots
+    xvfb xauth xdotool x11-xkb-utils xclip x11-utils imagemagick librsvg2-bin
     # end-to-end tests: their interpreter, and watching which files the program opens
     python3 strace
     # desktop tests: launcher and AppStream validators, the accessibility bus
     desktop-file-utils appstream python3-pyatspi at-spi2-core dbus-daemon
+    # the desktops' Open dialogs: GNOME's through Qt's GTK platform theme, and
+    # the desktop portal's on a session bus of the test's own (gdbus waits for
+    # it); GTK keeps its settings with dconf and draws its icons from SVG
+    qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme xdg-desktop-portal xdg-desktop-portal-gtk
+    libglib2.0-bin dconf-gsettings-backend librsvg2-common
+    # Wayland tests: a compositor that needs no screen (with its screenshot tool)
+    weston
     # the Debian package test: Debian's checker, and reading the manual page
     lintian man-db
     # benchmarks (bench/): the X client that times windows

@@ -1,3 +1,4 @@
+#include "Activation.h"
 #include "FileDialogKeys.h"
 #include "FormUnderTest.h"
 #include "ModalDriver.h"
@@ -61,8 +62,7 @@ void TestForm1::startsWithDashesAndFocusOnChoose()
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Quendro"));
     // The client area as designed (the scaled-window test scales whatever the form says).
     QCOMPARE(m_form->size(), QSize(529, 175));
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.form()));
+    QVERIFY(activate(m_form.form()));
     QTRY_COMPARE(QApplication::focusWidget(), m_form->Button1);
 }
 
@@ -164,14 +164,21 @@ void TestForm1::fieldsAreReadOnlyButSelectableAndCopyable()
     const QString path = m_dir.filePath(QStringLiteral("da copiare.txt"));
     m_form.chooseTyped(path);
 
-    for (QLineEdit* field : {m_form->Edit1, m_form->Edit2}) {
+    const QList<QLineEdit*> fields{m_form->Edit1, m_form->Edit2};
+    for (QLineEdit* field : fields) {
         const QString before = field->text();
         QVERIFY(field->focusPolicy() & Qt::TabFocus);
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("xyz"));
         QTest::keyClick(field, Qt::Key_Backspace);
         QCOMPARE(field->text(), before);
-
+    }
+    if (compositorPlacesAndActivates())
+        QSKIP("a Wayland compositor gives the clipboard only to a client with input from a seat, "
+              "and the headless one has no seat");
+    for (QLineEdit* field : fields) {
+        const QString before = field->text();
+        field->setFocus();
         QGuiApplication::clipboard()->clear();
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);

@@ -47,3 +47,9 @@ FileKind fileKind(const QFileInfo& info)
         return FileKind::Missing;
     return entry.isDir() ? FileKind::Folder : entry.isFile() ? FileKind::File : FileKind::Other;
 }
+
+// Windows always has its window system.
+bool windowSystemReachable(int, const char* const*)
+{
+    return true;
+}
