@@ -17,7 +17,6 @@ to learn its type would hang. Screenshots: <shots>/dialog-<kind>-*.png.
 import contextlib
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
