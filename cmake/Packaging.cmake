@@ -46,4 +46,8 @@ if(UNIX AND NOT APPLE)
     install(FILES ${docs}/quendro.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
 
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
+endif()
+
 include(CPack)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Quendro needs on Debian 12: what building and running it
-# takes, and with --tests also what its tests and benchmarks take.
-#   setup.sh [--tests]
+# takes, with --tests also what its tests and benchmarks take, and with
+# --windows what the Windows program takes instead (scripts/windows.sh).
+#   setup.sh [--tests | --windows]
 set -euo pipefail
 
 packages=(
@@ -35,6 +36,20 @@ test_packages=(
 )
 if [ "${1:-}" = --tests ]; then
     packages+=("${test_packages[@]}")
+fi
+
+# The Windows program: the cross-compiler and its tools, Debian's Qt for the
+# host tools (moc, uic, rcc) and Qt's translations, perl for building the
+# Windows Qt from source, Wine to run the program and its tests, NSIS for the
+# installer.
+if [ "${1:-}" = --windows ]; then
+    packages=(
+        cmake ninja-build perl xz-utils
+        g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+        qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+        wine wine64 fonts-wine fonts-liberation nsis
+        xvfb xauth xdotool xclip x11-utils imagemagick python3
+    )
 fi
 
 missing=()

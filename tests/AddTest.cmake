@@ -52,6 +52,10 @@ function(quendro_add_test name)
             target_link_libraries(${program} PRIVATE quendro_testsupport)
         endif()
         set(command $<TARGET_FILE:${program}> ${arg_ARGS})
+        if(WIN32)
+            # Built for Windows: run under Wine (windows/Wine.cmake).
+            set(command ${QUENDRO_WINE_RUN} ${command})
+        endif()
         list(APPEND environment QT_QPA_PLATFORM=set:offscreen)
     endif()
     foreach(entry IN LISTS arg_ENVIRONMENT)
@@ -74,4 +78,7 @@ function(quendro_add_test name)
         ENVIRONMENT_MODIFICATION "${environment}"
         FAIL_REGULAR_EXPRESSION "${QUENDRO_CONNECTION_WARNINGS}"
         ${arg_PROPERTIES})
+    if(WIN32 AND NOT arg_COMMAND)
+        quendro_wine_test(${name})
+    endif()
 endfunction()

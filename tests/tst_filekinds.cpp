@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QLineEdit>
 #include <QSet>
 #include <QTest>
@@ -107,6 +108,7 @@ private slots:
     void typeAndIconIgnoreContent();
     void foldersFilesAndLinksLookApart();
     void browsingOpensNothing();
+    void listShowsWhatEachEntryIs();
     void anyKindIsShownAtOnce_data();
     void anyKindIsShownAtOnce();
     void linkToFolderIsEnteredAndKeptInThePath();
@@ -241,6 +243,49 @@ void TestFileKinds::browsingOpensNothing()
         cancel(dialog);
     });
     QVERIFY_NOTHING_OPENED(openWhileShown);
+    QVERIFY_NOTHING_OPENED(fixture.opened());
+}
+
+void TestFileKinds::listShowsWhatEachEntryIs()
+{
+    // The list tells kinds from the status it read while listing, not from a
+    // fresh look at each entry: both must come to the same type and icon.
+    FileKindFixture fixture;
+    QVERIFY2(fixture.error().isEmpty(), qPrintable(fixture.error()));
+    QVERIFY(QFile::link(fixture.plain(), fixture.root() + QStringLiteral("/file-link")));
+    const QStringList entries =
+        QDir(fixture.root())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    QVERIFY(entries.size() >= 10);
+
+    m_form.choose("listing every kind", [&](QWidget* widget) {
+        auto* dialog = static_cast<QFileDialog*>(widget);
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        for (const QString& folder : {QStringLiteral("/dev"), fixture.root()}) {
+            typeNameAndConfirm(dialog, folder);
+            QTRY_COMPARE(dialog->directory().absolutePath(), folder);
+            QTRY_VERIFY(!model->canFetchMore(model->index(folder)));
+        }
+        // The rows by name; Qt finds no index by path for a dangling link.
+        QHash<QString, QModelIndex> rows;
+        const QModelIndex root = model->index(fixture.root());
+        QTRY_COMPARE(model->rowCount(root), entries.size());
+        for (int row = 0; row < model->rowCount(root); ++row)
+            rows.insert(model->fileName(model->index(row, 0, root)), model->index(row, 0, root));
+        QList<std::pair<QString, QModelIndex>> listed;
+        for (const QString& name : entries)
+            listed.append({fixture.root() + QLatin1Char('/') + name, rows.value(name)});
+        listed.append({FileKindFixture::device(), model->index(FileKindFixture::device())});
+        const QAbstractFileIconProvider* icons = dialog->iconProvider();
+        for (const auto& [path, index] : std::as_const(listed)) {
+            const QFileInfo fresh(path);
+            QVERIFY2(index.isValid(), qPrintable(path + QStringLiteral(" not listed")));
+            QCOMPARE(model->type(index), icons->type(fresh));
+            QCOMPARE(model->fileIcon(index).cacheKey(), icons->icon(fresh).cacheKey());
+        }
+        cancel(dialog);
+    });
     QVERIFY_NOTHING_OPENED(fixture.opened());
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Qt>
+
 class QFileInfo;
 
 // What differs from one system to the next, behind one small interface: each
@@ -16,6 +18,10 @@ void preloadFontConfiguration();
 // "Times New Roman") available, from free look-alikes where the system lacks
 // them.
 void registerFonts();
+
+// How whoever started the program asked for its first window to be shown:
+// maximised, minimised, or (no state) as the window itself says.
+Qt::WindowState requestedStartState();
 
 // What a directory entry is, as its metadata tells (never its content).
 enum class FileKind {

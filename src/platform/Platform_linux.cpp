@@ -104,6 +104,12 @@ void registerFonts()
                               QStringLiteral("Liberation Serif"));
 }
 
+// A Linux launcher has no way to ask for a window state.
+Qt::WindowState requestedStartState()
+{
+    return Qt::WindowNoState;
+}
+
 // Folders, files and links are told from the status info holds: the Open
 // dialog's list read it for each entry as it listed the folder, so nothing is
 // asked of the system again, which for a folder of 100,000 entries took half
