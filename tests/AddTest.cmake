@@ -13,8 +13,9 @@
 #       [TIMEOUT <seconds>]            120 by default
 #       [PROPERTIES <property> <value>...])   any other CTest property
 #
-# Every test runs in the C.UTF-8 locale with configuration, cache, data and
-# runtime folders of its own, made afresh under the build tree for each run
+# Every test runs in the C.UTF-8 locale, with no desktop named (so Qt's own
+# Open dialog shows), with configuration, cache, data and runtime folders of
+# its own, made afresh under the build tree for each run
 # (support/private-folders.sh); QtTest programs show their windows off
 # screen. A test whose output holds one of Qt's warnings about a connection
 # fails, whatever its exit code: a signal or slot named in a .ui file that
@@ -35,7 +36,10 @@ function(quendro_add_test name)
         set(arg_TIMEOUT 120)
     endif()
 
-    set(environment LANG=set:C.UTF-8 LC_ALL=set:C.UTF-8)
+    # No desktop's platform theme either, so Qt's own Open dialog shows
+    # wherever the tests run, unless a test asks for a desktop's.
+    set(environment LANG=set:C.UTF-8 LC_ALL=set:C.UTF-8
+        XDG_CURRENT_DESKTOP=unset: QT_QPA_PLATFORMTHEME=unset:)
     if(arg_COMMAND)
         set(command ${arg_COMMAND})
     else()

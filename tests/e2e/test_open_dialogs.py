@@ -17,7 +17,6 @@ to learn its type would hang. Screenshots: <shots>/dialog-<kind>-*.png.
 import contextlib
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -110,8 +109,22 @@ class OpenDialog(unittest.TestCase):
     def fields(self, app):
         return app.read_field("Edit1"), app.read_field("Edit2")
 
-    def shot(self, app, step):
-        app.screenshot(f"dialog-{KIND_NAME}-{step}")
+    def shot(self, app, step, settled=False):
+        """A screenshot; settled, once two in a row are the same (a desktop's
+        dialog fills its list a while after it has read the folder)."""
+        name = f"dialog-{KIND_NAME}-{step}"
+        if not settled:
+            app.screenshot(name)
+            return
+        previous = []
+
+        def same_as_before():
+            pixels = app.picture(app.screenshot(name)).data
+            same = previous == [pixels]
+            previous[:] = [pixels]
+            return same
+
+        wait_until(f"the screen to settle for {name}", same_as_before, timeout=15, interval=0.2)
 
     def messages(self, dialog):
         """Windows the dialog shows over itself, such as a refusal."""
@@ -178,7 +191,7 @@ class OpenDialog(unittest.TestCase):
             # that kept its listing, or now); Enter alone confirms.
             wait_until("the last folder to be listed", self.listed(app))
             keys = ("Return",)
-        self.shot(app, "reopened")
+        self.shot(app, "reopened", settled=True)
         self.press_until(app, dialog, keys, self.closed(dialog), "the Open dialog to close")
 
     def test_choice_cancel_and_reopening(self):
@@ -277,7 +290,7 @@ class OpenDialog(unittest.TestCase):
         # dialog reads it again when it goes there.
         listings = 0 if KIND_NAME == "qt" else folder_listings(app.dialog_trace, self.folder)
         self.press_until(app, dialog, ("Return",), self.listed(app, listings), "the folder to be listed")
-        self.shot(app, "listing")
+        self.shot(app, "listing", settled=True)
         self.cancel(app, dialog)
         self.assertEqual(self.fields(app), ("-", "-"))
         self.end(app)
