@@ -4,8 +4,9 @@
 Runs the program (A) and the baseline (B) alternately, A B A B ..., after a
 warm-up pair, each run timed from outside by xprobe (bench/xprobe.c), and
 prints min / median / max per metric, the ratio of the medians (Quendro /
-baseline) and PASS or FAIL for each target. Started by bench/run.sh, which
-builds both programs first.
+baseline) and PASS or FAIL for each target. The big folders' series adds
+`ls -l` of the same folder as a third, A B L A B L ... Started by
+bench/run.sh, which builds both programs first.
 """
 
 import argparse
@@ -21,11 +22,19 @@ import sys
 import tempfile
 import time
 
-# Window-relative centres of the main window's buttons; the baseline puts its
-# buttons at the same places.
-CHOOSE_BUTTON = "167,18"   # "Scegli file": 130,6 75x25
-INFO_BUTTON = "457,120"    # "INFO": 420,108 75x25
+# The tests' private X server and the forms' layout.
+SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
+from ui_layout import centre  # noqa: E402
+from xvfb import Xvfb  # noqa: E402
+
+# Window-relative centres of the main window's buttons, "Scegli file" and
+# "INFO"; the baseline puts its buttons at the same places.
+MAIN_FORM = os.path.join(SOURCE, "src", "Unit1.ui")
+CHOOSE_BUTTON = "%d,%d" % centre(MAIN_FORM, "Button1")
+INFO_BUTTON = "%d,%d" % centre(MAIN_FORM, "Button3")
 CAPTION_TICK_MS = 70       # the animated caption's timer
+KEY_EVERY_MS = 20          # a key to the Open dialog this often while it lists a big folder
 LATE_AFTER_HIDING = 40     # s: rest measured again this long after the info box is hidden
 
 
@@ -37,8 +46,14 @@ def parse_args():
                    help="measured runs of each program per folder in the dialog series (default 20)")
     p.add_argument("--idle", type=float, default=10, help="seconds of rest measured per run (default 10)")
     p.add_argument("--info-runs", type=int, default=3, help="runs with the info box showing (default 3)")
-    p.add_argument("--only", default="start,dialog,info,opens",
-                   help="comma-separated series: start, dialog, info, opens (default all)")
+    p.add_argument("--big-runs", type=int, default=5,
+                   help="measured runs of each program per folder in the big folders' series (default 5)")
+    p.add_argument("--big-sizes", default="10000,100000",
+                   help="files in the big folders (default 10000,100000)")
+    p.add_argument("--only", default="start,dialog,info,opens,bigfolders",
+                   help="comma-separated series: start, dialog, info, opens, bigfolders, windows "
+                        "(default all but windows)")
+    p.add_argument("--windows-build", help="the Windows build (scripts/windows.sh) for the windows series")
     p.add_argument("--display", type=int, help="X display number to try first (default: any free)")
     p.add_argument("--lang", default="it_IT.UTF-8", help="the programs' LANG (default it_IT.UTF-8)")
     p.add_argument("--program", help="the program to measure (default: the build's src/quendro)")
@@ -84,32 +99,6 @@ class SessionBus:
         self.process.wait(5)
 
 
-class Xvfb:
-    """A private X server: no window manager, no other client."""
-
-    def __init__(self, display=None):
-        read_end, write_end = os.pipe()
-        args = ["Xvfb"] + ([f":{display}"] if display is not None else []) + [
-            "-displayfd", str(write_end), "-screen", "0", "1280x1024x24",
-            "-nolisten", "tcp", "-noreset"]
-        self.process = subprocess.Popen(args, pass_fds=[write_end], stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as pipe:
-            number = pipe.readline().strip()
-        if not number:
-            self.process.kill()
-            sys.exit("bench: Xvfb did not start")
-        self.display = f":{number}"
-
-    def stop(self):
-        self.process.terminate()
-        try:
-            self.process.wait(5)
-        except subprocess.TimeoutExpired:
-            self.process.kill()
-
-
 def probe(xprobe, env, command, probe_args, cwd):
     """Runs one program under xprobe; returns its figures, or None on failure."""
     result = subprocess.run([xprobe] + probe_args + ["--"] + command, cwd=cwd, env=env,
@@ -127,11 +116,12 @@ def probe(xprobe, env, command, probe_args, cwd):
     return figures
 
 
-def alternate(label, runs, measure):
-    """A warm-up pair, then A B A B ...; returns ([A figures], [B figures])."""
-    results = ([], [])
+def alternate(label, runs, measure, sides=2):
+    """A warm-up pair, then A B A B ...; returns ([A figures], [B figures]),
+    or one list more for each side more."""
+    results = tuple([] for _ in range(sides))
     for i in range(runs + 1):
-        for side in (0, 1):
+        for side in range(sides):
             figures = measure(side)
             if i > 0 and figures is not None:
                 results[side].append(figures)
@@ -153,6 +143,42 @@ def make_folders(root):
         with open(os.path.join(large, f"documento{i:04}"), "w") as f:
             f.write(f"riga di testo {i}\n" * 8)
     return small, large
+
+
+# The big folders: empty files, as many as asked, with names that end in
+# digits (natural sorting compares them as numbers) and no extension, or with
+# the suffixes of what fills download folders, photo libraries and source trees.
+SUFFIXES = ["jpg", "png", "pdf", "txt", "mp3", "docx", "odt", "zip", "tar.gz", "html", "c", "h",
+            "py", "json", "mkv", "xlsx"]
+STEMS = ["IMG_", "scansione ", "Relazione-", "traccia", "bozza_", "file"]
+
+
+def make_big_folders(root, sizes):
+    """[(label, folder)] of both kinds for each size."""
+    folders = []
+    for size in sizes:
+        width = len(str(size))
+        plain = os.path.join(root, f"senza-estensione-{size}")
+        mixed = os.path.join(root, f"misti-{size}")
+        os.makedirs(plain)
+        os.makedirs(mixed)
+        for i in range(1, size + 1):
+            os.close(os.open(os.path.join(plain, f"documento{i:0{width}}"), os.O_CREAT | os.O_WRONLY, 0o644))
+            name = f"{STEMS[i % len(STEMS)]}{i}.{SUFFIXES[i % len(SUFFIXES)]}"
+            os.close(os.open(os.path.join(mixed, name), os.O_CREAT | os.O_WRONLY, 0o644))
+        folders.append((f"{size:,} files without extensions", plain))
+        folders.append((f"{size:,} files with common suffixes", mixed))
+    return folders
+
+
+def time_ls(env, folder):
+    """`ls -l` of the folder, its output thrown away: the floor, one status
+    per file and the names sorted."""
+    start = time.perf_counter()
+    result = subprocess.run(["ls", "-l", folder], env=env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    elapsed = (time.perf_counter() - start) * 1000
+    return {"ls_ms": elapsed} if result.returncode == 0 else None
 
 
 def load_average():
@@ -253,6 +279,93 @@ def count_opens(log, folder):
     return len(names)
 
 
+def big_folders(args, table, raw, xprobe, env, with_dialog, ls_env, work):
+    """The Open dialog in folders of 10,000 and 100,000 files, against the bare
+    QFileDialog and against `ls -l`, interleaved: the listing's times, how
+    long a key waits for the dialog's answer meanwhile, the memory it adds."""
+    sizes = [int(n) for n in args.big_sizes.split(",")]
+    root = os.path.join(work, "big")
+    print(f"bench: making folders of {args.big_sizes} files", file=sys.stderr)
+    folders = make_big_folders(root, sizes)
+    listing = ["--dialog", "1", "--complete", "--keys", str(KEY_EVERY_MS), "--click", CHOOSE_BUTTON,
+               "--timeout", "120"]
+    for label, folder in folders:
+        def measure(side):
+            if side == 2:
+                return time_ls(ls_env, folder)
+            return probe(xprobe, env, with_dialog[side], listing, folder)
+
+        a, b, floor = alternate(label, args.big_runs, measure, sides=3)
+        raw[f"big {label}"] = {"quendro": a, "baseline": b, "ls": floor}
+        size = int(label.split(" ")[0].replace(",", ""))
+        biggest = size == max(sizes)
+        ls_ms = column(floor, "ls_ms")
+        table.add(f"{label}: listing complete after the click (loaded, sorted, painted)", "ms",
+                  column(a, "dialog1_complete_ms"), column(b, "dialog1_complete_ms"),
+                  "≤ 0.25×" if biggest else None, ratio_at_most(0.25) if biggest else None)
+        table.add(f"{label}: the same against `ls -l` (baseline column: `ls -l`)", "ms",
+                  column(a, "dialog1_complete_ms"), ls_ms, "≤ 1.5×", ratio_at_most(1.5))
+        table.add(f"{label}: bare QFileDialog against `ls -l` (Quendro column: bare QFileDialog)", "ms",
+                  column(b, "dialog1_complete_ms"), ls_ms)
+        table.add(f"{label}: folder loaded (the model's word) after the click", "ms",
+                  column(a, "dialog1_listed_ms"), column(b, "dialog1_listed_ms"))
+        table.add(f"{label}: first rows painted after the click", "ms",
+                  column(a, "dialog1_rows_paint_ms"), column(b, "dialog1_rows_paint_ms"),
+                  "≤ 200 ms", at_most(200))
+        table.add(f"{label}: longest wait for an answer to a key while listing", "ms",
+                  column(a, "dialog1_answer_max_ms"), column(b, "dialog1_answer_max_ms"),
+                  "≤ 100 ms", at_most(100))
+        table.add(f"{label}: 95th percentile of the waits", "ms",
+                  column(a, "dialog1_answer_p95_ms"), column(b, "dialog1_answer_p95_ms"))
+        table.add(f"{label}: VmRSS added by opening the dialog and listing", "MiB",
+                  column(a, "dialog1_added_kib"), column(b, "dialog1_added_kib"),
+                  "≤ 1.00×" if biggest else None, ratio_at_most(1.0) if biggest else None)
+    shutil.rmtree(root, ignore_errors=True)
+
+
+def windows_series(args, table, raw, xprobe, work, idle):
+    """quendro.exe from the portable folder and the baseline built for Windows,
+    both under Wine, in one Wine session of their own (its own X server), the
+    windows left unframed as Wine leaves them without a window manager."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "windows"))
+    import wine_session
+
+    windows_build = os.path.abspath(args.windows_build or "build-windows")
+    quendro = os.path.join(windows_build, "Quendro", "quendro.exe")
+    baseline = os.path.join(windows_build, "bench", "quendro_baseline.exe")
+    for path in (quendro, baseline):
+        if not os.path.exists(path):
+            sys.exit(f"bench: {path} is missing; build with scripts/windows.sh")
+    folder = os.path.join(work, "wine")
+    wine_session.start(folder, wine_frames=False)
+    try:
+        session = wine_session.Session(folder)
+        env = dict(session.env)
+        # The baseline finds Qt's DLLs where the build took them from, the
+        # program beside itself.
+        with open(os.path.join(windows_build, "CMakeCache.txt")) as cache:
+            prefix = next(line.split("=", 1)[1].strip() for line in cache
+                          if line.startswith("CMAKE_PREFIX_PATH:"))
+        runtime = subprocess.run(["x86_64-w64-mingw32-g++-posix", "-print-file-name=libstdc++-6.dll"],
+                                 capture_output=True, text=True).stdout.strip()
+        dlls = [os.path.join(prefix, "bin"), os.path.dirname(runtime), "/usr/x86_64-w64-mingw32/lib"]
+        baseline_env = dict(env, WINEPATH=";".join(wine_session.windows_path(d) for d in dlls))
+        sides = ((["wine", quendro], env), (["wine", baseline], baseline_env))
+        a, b = alternate("windows", args.runs,
+                         lambda side: probe(xprobe, sides[side][1], sides[side][0], idle, work))
+    finally:
+        wine_session.stop(folder)
+    raw["windows"] = {"quendro": a, "baseline": b}
+    table.add("Windows, under Wine: main window mapped (from exec)", "ms", column(a, "map_ms"),
+              column(b, "map_ms"), "≤ 1.10×", ratio_at_most(1.10))
+    table.add("Windows, under Wine: VmRSS 1 s after exec", "MiB", column(a, "rss_kib"),
+              column(b, "rss_kib"), "≤ 1.15×", ratio_at_most(1.15))
+    table.add(f"Windows, under Wine: CPU time over {args.idle:g} s at rest", "ms", column(a, "idle_cpu_ms"),
+              column(b, "idle_cpu_ms"), "0", all_zero)
+    table.add(f"Windows, under Wine: voluntary context switches over {args.idle:g} s at rest", "",
+              column(a, "idle_csw"), column(b, "idle_csw"), "0", all_zero)
+
+
 def main():
     args = parse_args()
     build = os.path.abspath(args.build)
@@ -272,11 +385,16 @@ def main():
     bus_folder = os.path.join(work, "bus")
     os.mkdir(bus_folder, 0o700)
     bus = SessionBus(bus_folder)
-    xvfb = Xvfb(args.display)
+    try:
+        xvfb = Xvfb((1280, 1024), args.display)
+    except RuntimeError as error:
+        sys.exit(f"bench: {error}")
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(("QT_", "QUENDRO_", "LC_", "XDG_", "DBUS_", "SESSION_MANAGER", "WAYLAND_"))}
+    # What Qt's file dialog remembers (QtProject.conf) goes to a folder of the run's own.
     env.update(DISPLAY=xvfb.display, QT_QPA_PLATFORM="xcb", LANG=args.lang, LC_CTYPE="C.UTF-8",
-               XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS=bus.address)
+               XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS=bus.address,
+               XDG_CONFIG_HOME=os.path.join(work, "config"))
     traced = dict(env, QUENDRO_TRACE="1")
     programs = (quendro, baseline)
     with_dialog = (quendro, baseline + ["--dialog"])
@@ -333,6 +451,9 @@ def main():
             table.add("Files opened while listing the 2,000-file folder (strace)", "",
                       [opened[0]], [opened[1]], "0", all_zero)
 
+        if "windows" in series:
+            windows_series(args, table, raw, xprobe, work, idle)
+
         if "info" in series:
             info = ["--info", "--click", INFO_BUTTON, "--timeout", "5", "--hidden-late", str(LATE_AFTER_HIDING)] + idle
             runs = []
@@ -372,6 +493,8 @@ def main():
                               f"over {args.idle:g} s", "", column(runs, f"{key}_csw"), None, "0", all_zero)
             else:
                 print("bench: no info box opened on INFO; its series is left out", file=sys.stderr)
+        if "bigfolders" in series:
+            big_folders(args, table, raw, xprobe, traced, with_dialog, env, work)
     finally:
         xvfb.stop()
         bus.stop()
@@ -382,7 +505,7 @@ def main():
     cpu = next((l.split(":", 1)[1].strip() for l in open("/proc/cpuinfo") if l.startswith("model name")), "?")
     header = (f"{raw['started']}, Qt {qt or '?'}, {platform.system()} {platform.release()}, {cpu}, "
               f"{os.cpu_count()} CPUs; {args.runs} runs of each after a warm-up pair, interleaved "
-              f"({args.dialog_runs} in the dialog series); "
+              f"({args.dialog_runs} in the dialog series, {args.big_runs} in the big folders' series); "
               f"LANG={args.lang}; load average {raw['load'][0]} before, {raw['load'][1]} after "
               "(other work on the machine inflates and scatters the times)")
     report = header + "\n\n" + table.markdown() + "\n"

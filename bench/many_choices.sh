@@ -23,7 +23,7 @@ done
 [ ${#counts[@]} -gt 0 ] || counts=(1000)
 jobs=${QUENDRO_BENCH_JOBS:-2}
 
-bash scripts/setup.sh
+bash scripts/setup.sh --tests
 build=${QUENDRO_BENCH_BUILD:-build-choices}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j "$jobs" --target tst_manychoices

@@ -20,6 +20,15 @@
  *                  the program's trace (stderr, QUENDRO_TRACE), and the last paint before
  *                  the window stays still (a blinking text cursor aside),
  *                  then closes it (WM_DELETE_WINDOW).
+ *   --dialog 1 --complete
+ *                  the same for a big folder, timed from the trace: the first
+ *                  rows and when they are painted, the folder loaded and
+ *                  sorted, the file list painted after that (the listing
+ *                  complete), the memory then; with --keys MS it presses Tab
+ *                  and Shift+Tab by turns every MS ms from the dialog's first
+ *                  paint until half a second after the listing is complete,
+ *                  moving the focus out of the name box and back, and times
+ *                  each key until the name box repaints in answer.
  *   --info         after settling, clicks at --click X,Y, times the new
  *                  window, then over --idle seconds measures CPU, wakeups and
  *                  every repainted rectangle of it; then closes it and
@@ -33,6 +42,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
 
 #include <dirent.h>
 #include <errno.h>
@@ -86,6 +96,25 @@ static char trace_seen[MAX_TRACE_KINDS][64];
 static int trace_seen_count;
 static char cwd[4096];        /* the folder the program starts in */
 static char caption_rect[64]; /* "x,y,w,h" of the animated caption, from the trace */
+/* The file dialog's listing of the starting folder, from the trace. */
+static double trace_first_rows; /* first rows inserted into the folder */
+static double trace_rows;       /* last rows inserted into the folder */
+static double trace_sorted;     /* last sorting of the folder */
+static long trace_sorted_rows = -1;
+static XRectangle filelist_rect; /* the dialog's file list (its rows' area) */
+static XRectangle namebox_rect;  /* the dialog's name box */
+
+/* Every damage of the program's windows, kept while a listing is timed. */
+struct damage
+{
+    double t;
+    Window id;
+    XRectangle r;
+};
+static int logging;
+static Window logged_window; /* the one first_damage() looks at */
+static struct damage* damage_log;
+static size_t damage_count, damage_capacity;
 
 static double now_ms(void)
 {
@@ -169,19 +198,34 @@ static void trace_line(char* line)
             printf("trace_%s_ms=%.3f\n", what, t - t0);
         }
     }
-    if (strcmp(what, "listed") == 0) {
-        /* "listed <rows> <folder>": only the folder the program was started in */
+    if (strcmp(what, "listed") == 0 || strcmp(what, "rows") == 0 || strcmp(what, "sorted") == 0) {
+        /* "<what> <rows> <folder>": only the folder the program was started in */
         char* folder = NULL;
         const long rows = strtol(rest, &folder, 10);
         while (*folder == ' ')
             folder++;
-        if (!cwd[0] || strcmp(folder, cwd) == 0) {
+        if (cwd[0] && strcmp(folder, cwd) != 0)
+            return;
+        if (what[0] == 'l') {
             trace_listed = t;
             trace_listed_rows = rows;
+        } else if (what[0] == 'r') {
+            if (rows > 0 && trace_first_rows == 0)
+                trace_first_rows = t;
+            trace_rows = t;
+        } else {
+            trace_sorted = t;
+            trace_sorted_rows = rows;
         }
     } else if (strcmp(what, "caption") == 0) {
         snprintf(caption_rect, sizeof caption_rect, "%s", rest);
         caption_rect[strcspn(caption_rect, " \n")] = 0;
+    } else if (strcmp(what, "filelist") == 0 || strcmp(what, "namebox") == 0) {
+        int x, y, w, h;
+        if (sscanf(rest, "%d,%d,%d,%d", &x, &y, &w, &h) == 4) {
+            const XRectangle r = {(short)x, (short)y, (unsigned short)w, (unsigned short)h};
+            *(what[0] == 'f' ? &filelist_rect : &namebox_rect) = r;
+        }
     }
 }
 
@@ -245,6 +289,18 @@ static void handle_event(XEvent* ev, double t)
             w->last_change = t;
         w->events++;
         w->area += (double)de->area.width * de->area.height;
+        if (logging) {
+            if (damage_count == damage_capacity) {
+                damage_capacity = damage_capacity ? 2 * damage_capacity : 4096;
+                damage_log = realloc(damage_log, damage_capacity * sizeof *damage_log);
+                if (!damage_log)
+                    die("out of memory");
+            }
+            damage_log[damage_count].t = t;
+            damage_log[damage_count].id = w->id;
+            damage_log[damage_count].r = de->area;
+            damage_count++;
+        }
         if (de->area.x < w->x0)
             w->x0 = de->area.x;
         if (de->area.y < w->y0)
@@ -375,6 +431,167 @@ static double click(Window id, int x, int y)
     return now_ms();
 }
 
+/* ---- a big folder's listing ---------------------------------------------- */
+
+static long status_field(pid_t pid, const char* task, const char* key);
+
+static int intersects(const XRectangle* a, const XRectangle* b)
+{
+    return a->x < b->x + b->width && b->x < a->x + a->width && a->y < b->y + b->height &&
+           b->y < a->y + a->height;
+}
+
+/* The first logged damage after `since` that touches `rect` and is bigger
+ * than a text cursor's blink, looking from the log's entry `from` on; 0 if
+ * none. */
+static double first_damage_from(size_t from, double since, const XRectangle* rect)
+{
+    for (size_t i = from; i < damage_count; i++)
+        if (damage_log[i].t > since && damage_log[i].id == logged_window &&
+            intersects(&damage_log[i].r, rect) &&
+            damage_log[i].r.width * damage_log[i].r.height > CURSOR_AREA)
+            return damage_log[i].t;
+    return 0;
+}
+
+static double first_damage(double since, const XRectangle* rect)
+{
+    return first_damage_from(0, since, rect);
+}
+
+/* A key sent: when, and where the damage log stood then. */
+struct key
+{
+    double sent;
+    size_t logged;
+};
+
+static int is_answered(void* k)
+{
+    const struct key* key = k;
+    return first_damage_from(key->logged, key->sent, &namebox_rect) > 0;
+}
+
+/* Loaded and sorted: the folder's "listed" line has come, and the model has
+ * sorted it since the last rows arrived. */
+static int is_sorted(void* since)
+{
+    return trace_listed > *(double*)since && trace_sorted > trace_rows;
+}
+
+/* ... and the file list painted since. */
+static int is_shown(void* since)
+{
+    return is_sorted(since) &&
+           first_damage(trace_sorted > trace_listed ? trace_sorted : trace_listed, &filelist_rect) >
+               0;
+}
+
+static void press_tab(int shift)
+{
+    const KeyCode tab = XKeysymToKeycode(dpy, XK_Tab);
+    const KeyCode shift_key = XKeysymToKeycode(dpy, XK_Shift_L);
+    if (shift)
+        XTestFakeKeyEvent(dpy, shift_key, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, tab, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, tab, False, CurrentTime);
+    if (shift)
+        XTestFakeKeyEvent(dpy, shift_key, False, CurrentTime);
+    XFlush(dpy);
+}
+
+static int by_value(const void* a, const void* b)
+{
+    const double x = *(const double*)a, y = *(const double*)b;
+    return (x > y) - (x < y);
+}
+
+/* Times the listing of the folder in the dialog `id`, opened by a click at
+ * `t`; with keys_ms > 0 presses keys meanwhile, one at a time: each is timed
+ * until the name box repaints in answer, and the next follows keys_ms later. */
+static void time_listing(Window id, double t, double timeout_ms, double keys_ms, pid_t pid,
+                         long rss_before)
+{
+    const double before = t;
+    double* waits = NULL;
+    size_t keys = 0, capacity = 0;
+    int unanswered = 0;
+    if (keys_ms > 0) {
+        /* As a window manager would give it the focus. */
+        XSetInputFocus(dpy, id, RevertToParent, CurrentTime);
+        XFlush(dpy);
+        double until = t + timeout_ms;
+        int shown = 0;
+        while (now_ms() < until) {
+            /* What happened before the key is logged before it counts as sent;
+             * whatever repaints the name box after that answers it. */
+            XSync(dpy, False);
+            pump_for(0);
+            struct key key = {now_ms(), damage_count};
+            press_tab((int)(keys % 2));
+            const int answered = pump_until(t + timeout_ms, is_answered, &key);
+            if (keys == capacity) {
+                capacity = capacity ? 2 * capacity : 1024;
+                waits = realloc(waits, capacity * sizeof *waits);
+                if (!waits)
+                    die("out of memory");
+            }
+            unanswered += !answered;
+            if (getenv("XPROBE_DEBUG"))
+                fprintf(stderr, "key %zu at %.1f: %s %.1f\n", keys, key.sent - t,
+                        answered ? "answered" : "unanswered", now_ms() - key.sent);
+            waits[keys++] =
+                (answered ? first_damage_from(key.logged, key.sent, &namebox_rect) : now_ms()) -
+                key.sent;
+            if (!answered)
+                break;
+            pump_for(keys_ms);
+            if (!shown && is_shown((void*)&before)) {
+                shown = 1;
+                until = now_ms() + 500;
+            }
+        }
+        /* The focus back in the name box. */
+        if (keys % 2)
+            press_tab(1);
+        pump_for(100);
+    } else {
+        pump_until(t + timeout_ms, is_shown, (void*)&before);
+    }
+    if (trace_first_rows > t) {
+        printf("dialog1_rows_ms=%.3f\n", trace_first_rows - t);
+        const double painted = first_damage(trace_first_rows, &filelist_rect);
+        if (painted > 0)
+            printf("dialog1_rows_paint_ms=%.3f\n", painted - t);
+    }
+    if (trace_listed > t) {
+        printf("dialog1_listed_ms=%.3f\n", trace_listed - t);
+        printf("dialog1_listed_rows=%ld\n", trace_listed_rows);
+    }
+    if (is_sorted((void*)&before)) {
+        const double sorted = trace_sorted > trace_listed ? trace_sorted : trace_listed;
+        printf("dialog1_sorted_ms=%.3f\n", sorted - t);
+        printf("dialog1_sorted_rows=%ld\n", trace_sorted_rows);
+        const double shown = first_damage(sorted, &filelist_rect);
+        if (shown > 0)
+            printf("dialog1_complete_ms=%.3f\n", shown - t);
+    }
+    if (keys) {
+        qsort(waits, keys, sizeof *waits, by_value);
+        printf("dialog1_keys=%zu\n", keys);
+        printf("dialog1_unanswered=%d\n", unanswered);
+        printf("dialog1_answer_max_ms=%.3f\n", waits[keys - 1]);
+        printf("dialog1_answer_p95_ms=%.3f\n", waits[(size_t)(0.95 * (double)(keys - 1))]);
+        printf("dialog1_answer_median_ms=%.3f\n", waits[keys / 2]);
+    }
+    free(waits);
+    const long rss = status_field(pid, NULL, "VmRSS");
+    printf("dialog1_rss_kib=%ld\n", rss);
+    printf("dialog1_hwm_kib=%ld\n", status_field(pid, NULL, "VmHWM"));
+    if (rss > 0 && rss_before > 0)
+        printf("dialog1_added_kib=%ld\n", rss - rss_before);
+}
+
 /* ---- /proc --------------------------------------------------------------- */
 
 static long status_field(pid_t pid, const char* task, const char* key)
@@ -482,17 +699,18 @@ static void print_rest(const char* prefix, pid_t pid, double seconds, Window wat
 
 static void usage_exit(void)
 {
-    fprintf(stderr,
-            "usage: xprobe [--idle S] [--settle MS] [--timeout S] [--click X,Y]\n"
-            "              [--dialog N [--listed] | --info [--hidden-idle S] [--hidden-late S]]\n"
-            "              -- program [args...]\n");
+    fprintf(stderr, "usage: xprobe [--idle S] [--settle MS] [--timeout S] [--click X,Y]\n"
+                    "              [--dialog N [--listed] | --dialog 1 --complete [--keys MS]\n"
+                    "               | --info [--hidden-idle S] [--hidden-late S]]\n"
+                    "              -- program [args...]\n");
     exit(2);
 }
 
 int main(int argc, char** argv)
 {
     double idle = 10, settle = 1000, timeout = 30, hidden_idle = -1, hidden_late = 0;
-    int click_x = -1, click_y = -1, dialogs = 0, info = 0, listed = 0;
+    double keys_ms = 0;
+    int click_x = -1, click_y = -1, dialogs = 0, info = 0, listed = 0, complete = 0;
     int i = 1;
     for (; i < argc; i++) {
         if (strcmp(argv[i], "--") == 0) {
@@ -505,6 +723,10 @@ int main(int argc, char** argv)
         }
         if (strcmp(argv[i], "--listed") == 0) {
             listed = 1;
+            continue;
+        }
+        if (strcmp(argv[i], "--complete") == 0) {
+            complete = 1;
             continue;
         }
         if (i + 1 >= argc)
@@ -521,13 +743,16 @@ int main(int argc, char** argv)
             timeout = atof(argv[++i]);
         else if (strcmp(argv[i], "--dialog") == 0)
             dialogs = atoi(argv[++i]);
+        else if (strcmp(argv[i], "--keys") == 0)
+            keys_ms = atof(argv[++i]);
         else if (strcmp(argv[i], "--click") == 0) {
             if (sscanf(argv[++i], "%d,%d", &click_x, &click_y) != 2)
                 usage_exit();
         } else
             usage_exit();
     }
-    if (i >= argc || ((dialogs || info) && click_x < 0))
+    if (i >= argc || ((dialogs || info) && click_x < 0) || (complete && dialogs != 1) ||
+        (keys_ms > 0 && !complete))
         usage_exit();
 
     if (!getcwd(cwd, sizeof cwd))
@@ -584,6 +809,8 @@ int main(int argc, char** argv)
     if (dialogs) {
         for (int n = 1; n <= dialogs; n++) {
             const double listed_before = trace_listed;
+            const long rss_before = status_field((pid_t)pid, NULL, "VmRSS");
+            logging = complete;
             const double t = click(main_id, click_x, click_y);
             char prefix[32];
             snprintf(prefix, sizeof prefix, "dialog%d_", n);
@@ -593,6 +820,15 @@ int main(int argc, char** argv)
             if (XGetWindowAttributes(dpy, dialog_id, &shape))
                 printf("dialog%d_geometry=%d,%d,%d,%d\n", n, shape.x, shape.y, shape.width,
                        shape.height);
+            if (complete) {
+                logged_window = dialog_id;
+                time_listing(dialog_id, t, timeout * 1000, keys_ms, (pid_t)pid, rss_before);
+                logging = 0;
+                close_window(dialog_id);
+                if (!pump_until(now_ms() + timeout * 1000, is_unmapped, dialog))
+                    die("dialog not closed within %.0f s", timeout);
+                continue;
+            }
             /* The folder's listing: the trace's word when the program gives it
              * (a listing already held is not announced again); and the last
              * paint before the dialog stays still for a second. */

@@ -1,12 +1,10 @@
 #include "FileDialogKeys.h"
 #include "FileKindFixture.h"
-#include "ModalDriver.h"
+#include "FormUnderTest.h"
 #include "OrdinaryUser.h"
-#include "Unit1.h"
+#include "TestMain.h"
 #include "Watchdog.h"
 #include "platform/Platform.h"
-#include "startup/Startup.h"
-#include "vcl/Application.h"
 #include "vcl/FileKindIconProvider.h"
 
 #include <QAbstractItemView>
@@ -14,6 +12,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHash>
 #include <QLineEdit>
 #include <QSet>
 #include <QTest>
@@ -31,8 +30,6 @@ Q_DECLARE_METATYPE(FileKind)
     } while (false)
 
 namespace {
-enum class Way { Typed, ClickAndEnter, DoubleClick };
-
 QString entry(const FileKindFixture& fixture, const QString& key)
 {
     if (key == u"pipe")
@@ -97,8 +94,6 @@ private:
 };
 } // namespace
 
-Q_DECLARE_METATYPE(Way)
-
 class TestFileKinds : public QObject
 {
     Q_OBJECT
@@ -113,17 +108,14 @@ private slots:
     void typeAndIconIgnoreContent();
     void foldersFilesAndLinksLookApart();
     void browsingOpensNothing();
+    void listShowsWhatEachEntryIs();
     void anyKindIsShownAtOnce_data();
     void anyKindIsShownAtOnce();
     void linkToFolderIsEnteredAndKeptInThePath();
 
 private:
-    // Presses "Scegli file" with the watchdog armed; the action runs inside the dialog.
-    void choose(const QByteArray& what, const std::function<void(QWidget*)>& inDialog);
-
     std::optional<Watchdog> m_watchdog;
-    TForm1* m_form = nullptr;
-    int m_confirmations = 0;
+    FormUnderTest m_form;
 };
 
 void TestFileKinds::initTestCase()
@@ -133,27 +125,12 @@ void TestFileKinds::initTestCase()
 
 void TestFileKinds::init()
 {
-    m_form = new TForm1;
-    m_confirmations = 0;
-    connect(m_form->OpenDialog1, &TOpenDialog::CanClose, this, [this] { ++m_confirmations; });
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(m_form.start());
 }
 
 void TestFileKinds::cleanup()
 {
-    delete m_form;
-    m_form = nullptr;
-}
-
-void TestFileKinds::choose(const QByteArray& what, const std::function<void(QWidget*)>& inDialog)
-{
-    const Watchdog::Armed armed(*m_watchdog, what);
-    ModalDriver driver;
-    driver.onNext("QFileDialog", closingAfter(inDialog));
-    QTest::mouseClick(m_form->Button1, Qt::LeftButton);
-    QVERIFY(driver.done());
-    QVERIFY(!QApplication::activeModalWidget());
+    m_form.finish();
 }
 
 void TestFileKinds::kindIsToldFromMetadataAlone_data()
@@ -245,7 +222,7 @@ void TestFileKinds::browsingOpensNothing()
     QVERIFY2(fixture.error().isEmpty(), qPrintable(fixture.error()));
     QStringList openWhileShown;
 
-    choose("browsing the fixture", [&](QWidget* widget) {
+    m_form.choose("browsing the fixture", [&](QWidget* widget) {
         auto* dialog = static_cast<QFileDialog*>(widget);
         auto* model = dialog->findChild<QFileSystemModel*>();
         QVERIFY(model);
@@ -266,6 +243,49 @@ void TestFileKinds::browsingOpensNothing()
         cancel(dialog);
     });
     QVERIFY_NOTHING_OPENED(openWhileShown);
+    QVERIFY_NOTHING_OPENED(fixture.opened());
+}
+
+void TestFileKinds::listShowsWhatEachEntryIs()
+{
+    // The list tells kinds from the status it read while listing, not from a
+    // fresh look at each entry: both must come to the same type and icon.
+    FileKindFixture fixture;
+    QVERIFY2(fixture.error().isEmpty(), qPrintable(fixture.error()));
+    QVERIFY(QFile::link(fixture.plain(), fixture.root() + QStringLiteral("/file-link")));
+    const QStringList entries =
+        QDir(fixture.root())
+            .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    QVERIFY(entries.size() >= 10);
+
+    m_form.choose("listing every kind", [&](QWidget* widget) {
+        auto* dialog = static_cast<QFileDialog*>(widget);
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        QVERIFY(model);
+        for (const QString& folder : {QStringLiteral("/dev"), fixture.root()}) {
+            typeNameAndConfirm(dialog, folder);
+            QTRY_COMPARE(dialog->directory().absolutePath(), folder);
+            QTRY_VERIFY(!model->canFetchMore(model->index(folder)));
+        }
+        // The rows by name; Qt finds no index by path for a dangling link.
+        QHash<QString, QModelIndex> rows;
+        const QModelIndex root = model->index(fixture.root());
+        QTRY_COMPARE(model->rowCount(root), entries.size());
+        for (int row = 0; row < model->rowCount(root); ++row)
+            rows.insert(model->fileName(model->index(row, 0, root)), model->index(row, 0, root));
+        QList<std::pair<QString, QModelIndex>> listed;
+        for (const QString& name : entries)
+            listed.append({fixture.root() + QLatin1Char('/') + name, rows.value(name)});
+        listed.append({FileKindFixture::device(), model->index(FileKindFixture::device())});
+        const QAbstractFileIconProvider* icons = dialog->iconProvider();
+        for (const auto& [path, index] : std::as_const(listed)) {
+            const QFileInfo fresh(path);
+            QVERIFY2(index.isValid(), qPrintable(path + QStringLiteral(" not listed")));
+            QCOMPARE(model->type(index), icons->type(fresh));
+            QCOMPARE(model->fileIcon(index).cacheKey(), icons->icon(fresh).cacheKey());
+        }
+        cancel(dialog);
+    });
     QVERIFY_NOTHING_OPENED(fixture.opened());
 }
 
@@ -330,18 +350,13 @@ void TestFileKinds::anyKindIsShownAtOnce()
     if (deleteAtConfirmation)
         deletion.emplace(path, [path] { QFile::remove(path); });
 
-    choose(QByteArray("choosing ") + QTest::currentDataTag(), [&](QWidget* dialog) {
-        if (way == Way::Typed)
-            typeNameAndConfirm(dialog, path);
-        else
-            pickInList(dialog, path,
-                       way == Way::DoubleClick ? Pick::DoubleClick : Pick::ClickAndEnter);
-    });
+    m_form.choose(QByteArray("choosing ") + QTest::currentDataTag(),
+                  [&](QWidget* dialog) { confirmPath(dialog, path, way); });
     user.reset();
 
     QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));
     QCOMPARE(m_form->Edit2->text(), QFileInfo(path).fileName());
-    QCOMPARE(m_confirmations, 1);
+    QCOMPARE(m_form.confirmations(), 1);
     if (deleteAtConfirmation)
         QVERIFY(!QFileInfo::exists(path));
     QVERIFY_NOTHING_OPENED(fixture.opened());
@@ -354,27 +369,21 @@ void TestFileKinds::linkToFolderIsEnteredAndKeptInThePath()
     const QString inner = fixture.folderLink() + QStringLiteral("/inner.txt");
 
     QString enteredFolder;
-    choose("choosing through a link to a folder", [&](QWidget* widget) {
+    m_form.choose("choosing through a link to a folder", [&](QWidget* widget) {
         auto* dialog = static_cast<QFileDialog*>(widget);
         // Confirming a folder, or a link to one, goes into it, as in any Open dialog.
         typeNameAndConfirm(dialog, fixture.folderLink());
         QTRY_VERIFY(dialog->isVisible());
         enteredFolder = dialog->directory().absolutePath();
-        pickInList(dialog, inner, Pick::ClickAndEnter);
+        confirmPath(dialog, inner, Way::ClickAndEnter);
     });
     QCOMPARE(enteredFolder, fixture.folderLink());
     QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(inner));
     QCOMPARE(m_form->Edit2->text(), QStringLiteral("inner.txt"));
-    QCOMPARE(m_confirmations, 1);
+    QCOMPARE(m_form.confirmations(), 1);
     QVERIFY_NOTHING_OPENED(fixture.opened());
 }
 
-int main(int argc, char* argv[])
-{
-    TApplication application(argc, argv);
-    prepareApplication(application);
-    TestFileKinds test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUENDRO_TEST_MAIN(TestFileKinds)
 
 #include "tst_filekinds.moc"

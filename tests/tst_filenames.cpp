@@ -1,9 +1,6 @@
 #include "FileDialogKeys.h"
-#include "ModalDriver.h"
-#include "Unit1.h"
-#include "Watchdog.h"
-#include "startup/Startup.h"
-#include "vcl/Application.h"
+#include "FormUnderTest.h"
+#include "TestMain.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -13,14 +10,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
-#include <optional>
 #include <unistd.h>
 
 using namespace FileDialogKeys;
 
 namespace {
-enum class Way { Typed, Pasted, ClickAndEnter, DoubleClick };
-
 // Makes a file by the bytes of its path, whatever they are.
 bool createFile(const QByteArray& path)
 {
@@ -56,8 +50,6 @@ QByteArray nameOfBytes(int bytes, const QByteArray& suffix)
 }
 } // namespace
 
-Q_DECLARE_METATYPE(Way)
-
 class TestFileNames : public QObject
 {
     Q_OBJECT
@@ -74,31 +66,23 @@ private slots:
     void quotesAroundOneTypedNameAreMarks();
 
 private:
-    std::optional<Watchdog> m_watchdog;
     QTemporaryDir m_dir;
-    TForm1* m_form = nullptr;
-    int m_confirmations = 0;
+    FormUnderTest m_form;
 };
 
 void TestFileNames::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    m_watchdog.emplace();
 }
 
 void TestFileNames::init()
 {
-    m_form = new TForm1;
-    m_confirmations = 0;
-    connect(m_form->OpenDialog1, &TOpenDialog::CanClose, this, [this] { ++m_confirmations; });
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(m_form.start());
 }
 
 void TestFileNames::cleanup()
 {
-    delete m_form;
-    m_form = nullptr;
+    m_form.finish();
 }
 
 void TestFileNames::anyNameIsShownWholeAndCopiedExactly_data()
@@ -166,27 +150,9 @@ void TestFileNames::anyNameIsShownWholeAndCopiedExactly()
     const QString path = QFile::decodeName(bytes);
     const QString shownName = QFile::decodeName(name);
 
-    {
-        const Watchdog::Armed armed(*m_watchdog, QByteArray("choosing ") + QTest::currentDataTag());
-        ModalDriver driver;
-        const auto action = [&](QWidget* dialog) {
-            switch (way) {
-            case Way::Typed:
-                return typeNameAndConfirm(dialog, path);
-            case Way::Pasted:
-                return pasteNameAndConfirm(dialog, path);
-            case Way::ClickAndEnter:
-                return pickInList(dialog, path, Pick::ClickAndEnter);
-            case Way::DoubleClick:
-                return pickInList(dialog, path, Pick::DoubleClick);
-            }
-        };
-        driver.onNext("QFileDialog", closingAfter(action));
-        QTest::mouseClick(m_form->Button1, Qt::LeftButton);
-        QVERIFY(driver.done());
-    }
-
-    QCOMPARE(m_confirmations, 1);
+    m_form.choose(QByteArray("choosing ") + QTest::currentDataTag(),
+                  [&](QWidget* dialog) { confirmPath(dialog, path, way); });
+    QCOMPARE(m_form.confirmations(), 1);
     QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));
     QCOMPARE(m_form->Edit2->text(), shownName);
     if (QFile::encodeName(path) == bytes)
@@ -211,15 +177,9 @@ void TestFileNames::longestPathTheDialogTakesIsKeptWhole()
     while (path.size() < longest)
         path += u'/' + QString(qMin(200, longest - int(path.size()) - 1), u'\u00e8');
     QCOMPARE(path.size(), longest);
-    {
-        const Watchdog::Armed armed(*m_watchdog, "pasting the longest path");
-        ModalDriver driver;
-        driver.onNext("QFileDialog",
-                      closingAfter([&](QWidget* dialog) { pasteNameAndConfirm(dialog, path); }));
-        QTest::mouseClick(m_form->Button1, Qt::LeftButton);
-        QVERIFY(driver.done());
-    }
-    QCOMPARE(m_confirmations, 1);
+    m_form.choose("pasting the longest path",
+                  [&](QWidget* dialog) { pasteNameAndConfirm(dialog, path); });
+    QCOMPARE(m_form.confirmations(), 1);
     QCOMPARE(m_form->Edit1->text(), path);
     QCOMPARE(m_form->Edit2->text(), QFileInfo(path).fileName());
 }
@@ -253,29 +213,16 @@ void TestFileNames::quotesAroundOneTypedNameAreMarks()
     QTemporaryDir dir;
     if (!existing.isEmpty())
         QVERIFY(createFile(QFile::encodeName(dir.filePath(existing))));
-    {
-        const Watchdog::Armed armed(*m_watchdog, QByteArray("typing ") + QTest::currentDataTag());
-        ModalDriver driver;
-        const auto action = [&](QWidget* dialog) {
-            typeNameAndConfirm(dialog, dir.path());
-            QTRY_COMPARE(static_cast<QFileDialog*>(dialog)->directory().absolutePath(), dir.path());
-            typeNameAndConfirm(dialog, typed);
-        };
-        driver.onNext("QFileDialog", closingAfter(action));
-        QTest::mouseClick(m_form->Button1, Qt::LeftButton);
-        QVERIFY(driver.done());
-    }
-    QCOMPARE(m_confirmations, 1);
+    m_form.choose(QByteArray("typing ") + QTest::currentDataTag(), [&](QWidget* dialog) {
+        typeNameAndConfirm(dialog, dir.path());
+        QTRY_COMPARE(static_cast<QFileDialog*>(dialog)->directory().absolutePath(), dir.path());
+        typeNameAndConfirm(dialog, typed);
+    });
+    QCOMPARE(m_form.confirmations(), 1);
     QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(dir.filePath(chosen)));
     QCOMPARE(m_form->Edit2->text(), chosen);
 }
 
-int main(int argc, char* argv[])
-{
-    TApplication application(argc, argv);
-    prepareApplication(application);
-    TestFileNames test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUENDRO_TEST_MAIN(TestFileNames)
 
 #include "tst_filenames.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "platform/Platform.h"
 
 #include <QFont>
@@ -91,9 +92,10 @@ int main(int argc, char* argv[])
         }
     if (preload)
         preloadFontConfiguration();
+    // A bare application: the program's set-up would register the fonts first.
     QApplication application(argc, argv);
     TestFonts test;
-    return QTest::qExec(&test, argc, argv);
+    return runTests(test, argc, argv);
 }
 
 #include "tst_fonts.moc"

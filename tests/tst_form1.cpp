@@ -1,9 +1,9 @@
+#include "Activation.h"
 #include "FileDialogKeys.h"
+#include "FormUnderTest.h"
 #include "ModalDriver.h"
-#include "Unit1.h"
+#include "TestMain.h"
 #include "Unit2.h"
-#include "startup/Startup.h"
-#include "vcl/Application.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -44,43 +44,19 @@ private slots:
     void closingMainWindowEndsProgramWhateverElseShows();
 
 private:
-    // Presses "Scegli file" and lets the dialog action run inside it.
-    void choose(const std::function<void(QWidget*)>& inDialog);
-    void chooseTyped(const QString& typed);
-
     QTemporaryDir m_dir;
-    TForm1* m_form = nullptr;
+    FormUnderTest m_form;
 };
 
 void TestForm1::init()
 {
     QVERIFY(m_dir.isValid());
-    m_form = new TForm1;
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(m_form.start());
 }
 
 void TestForm1::cleanup()
 {
-    delete m_form;
-    m_form = nullptr;
-}
-
-void TestForm1::choose(const std::function<void(QWidget*)>& inDialog)
-{
-    ModalDriver driver;
-    driver.onNext("QFileDialog", inDialog);
-    QTest::mouseClick(m_form->Button1, Qt::LeftButton);
-    // The click returns once the modal dialog has closed.
-    QVERIFY(driver.done());
-    QVERIFY(!QApplication::activeModalWidget());
-    // Nothing of the dialog outlives it, such as the name box's completion list.
-    QVERIFY(!QApplication::activePopupWidget());
-}
-
-void TestForm1::chooseTyped(const QString& typed)
-{
-    choose([typed](QWidget* dialog) { typeNameAndConfirm(dialog, typed); });
+    m_form.finish();
 }
 
 void TestForm1::startsWithDashesAndFocusOnChoose()
@@ -88,8 +64,9 @@ void TestForm1::startsWithDashesAndFocusOnChoose()
     QCOMPARE(m_form->Edit1->text(), QStringLiteral("-"));
     QCOMPARE(m_form->Edit2->text(), QStringLiteral("-"));
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Quendro"));
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form));
+    // The client area as designed (the scaled-window test scales whatever the form says).
+    QCOMPARE(m_form->size(), QSize(529, 175));
+    QVERIFY(activate(m_form.form()));
     QTRY_COMPARE(QApplication::focusWidget(), m_form->Button1);
 }
 
@@ -100,8 +77,15 @@ void TestForm1::confirmShowsPathAndName_data()
 
     QTest::newRow("existing file") << "lettera.txt" << true;
     QTest::newRow("spaces and several dots") << "la mia lettera.vecchia.txt" << true;
+#ifndef Q_OS_WIN
+    // Where the slash separates, a backslash is an ordinary character.
     QTest::newRow("backslash is part of the name") << "a\\b.txt" << true;
+#endif
     QTest::newRow("typed name that matches no file") << "nuovo documento.txt" << false;
+    // Beyond Windows' old MAX_PATH of 260 characters, the program declares
+    // long paths in its manifest.
+    QTest::newRow("path longer than 260 characters")
+        << QString(250, QLatin1Char('x')) + QStringLiteral(".txt") << false;
 }
 
 void TestForm1::confirmShowsPathAndName()
@@ -114,7 +98,7 @@ void TestForm1::confirmShowsPathAndName()
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
-    chooseTyped(path);
+    m_form.chooseTyped(path);
     QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));
     QCOMPARE(m_form->Edit2->text(), name);
     QCOMPARE(m_form->OpenDialog1->FileName(), QDir::toNativeSeparators(path));
@@ -123,21 +107,21 @@ void TestForm1::confirmShowsPathAndName()
 
 void TestForm1::cancelChangesNothing()
 {
-    choose([](QWidget* dialog) { cancel(dialog); });
+    m_form.choose([](QWidget* dialog) { cancel(dialog); });
     QCOMPARE(m_form->Edit1->text(), QStringLiteral("-"));
     QCOMPARE(m_form->Edit2->text(), QStringLiteral("-"));
 
     const QString path = m_dir.filePath(QStringLiteral("scelto.txt"));
-    chooseTyped(path);
+    m_form.chooseTyped(path);
     // A cancelled dialog leaves even a name typed into it unused.
-    choose([this](QWidget* dialog) {
+    m_form.choose([this](QWidget* dialog) {
         QTest::keyClicks(dialog->findChild<QWidget*>(QStringLiteral("fileNameEdit")),
                          QStringLiteral("altro"));
         cancel(dialog);
     });
-    QCOMPARE(m_form->Edit1->text(), path);
+    QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));
     QCOMPARE(m_form->Edit2->text(), QStringLiteral("scelto.txt"));
-    QCOMPARE(m_form->OpenDialog1->FileName(), path);
+    QCOMPARE(m_form->OpenDialog1->FileName(), QDir::toNativeSeparators(path));
 }
 
 void TestForm1::secondChoiceOverwritesAndReopensAtLastPath()
@@ -148,10 +132,10 @@ void TestForm1::secondChoiceOverwritesAndReopensAtLastPath()
     const QString second = m_dir.filePath(QStringLiteral("seconda/due.dat"));
     QFile(first).open(QIODevice::WriteOnly);
 
-    chooseTyped(first);
+    m_form.chooseTyped(first);
     QString reopenedDir;
     QString reopenedName;
-    choose([&](QWidget* widget) {
+    m_form.choose([&](QWidget* widget) {
         auto* dialog = static_cast<QFileDialog*>(widget);
         reopenedDir = dialog->directory().absolutePath();
         reopenedName = nameBoxText(dialog);
@@ -159,7 +143,7 @@ void TestForm1::secondChoiceOverwritesAndReopensAtLastPath()
     });
     QCOMPARE(reopenedDir, QFileInfo(first).absolutePath());
     QCOMPARE(reopenedName, QStringLiteral("uno.txt"));
-    QCOMPARE(m_form->Edit1->text(), second);
+    QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(second));
     QCOMPARE(m_form->Edit2->text(), QStringLiteral("due.dat"));
 }
 
@@ -167,31 +151,38 @@ void TestForm1::fileNameIsLiveDuringConfirmation()
 {
     const QString first = m_dir.filePath(QStringLiteral("uno"));
     const QString second = m_dir.filePath(QStringLiteral("due"));
-    chooseTyped(first);
+    m_form.chooseTyped(first);
 
     QStringList seen;
     const auto connection =
         connect(m_form->OpenDialog1, &TOpenDialog::CanClose, this,
                 [&](QObject*, bool&) { seen << m_form->OpenDialog1->FileName(); });
-    chooseTyped(second);
+    m_form.chooseTyped(second);
     disconnect(connection);
-    QCOMPARE(seen, QStringList{second});
-    QCOMPARE(m_form->OpenDialog1->FileName(), second);
+    QCOMPARE(seen, QStringList{QDir::toNativeSeparators(second)});
+    QCOMPARE(m_form->OpenDialog1->FileName(), QDir::toNativeSeparators(second));
 }
 
 void TestForm1::fieldsAreReadOnlyButSelectableAndCopyable()
 {
     const QString path = m_dir.filePath(QStringLiteral("da copiare.txt"));
-    chooseTyped(path);
+    m_form.chooseTyped(path);
 
-    for (QLineEdit* field : {m_form->Edit1, m_form->Edit2}) {
+    const QList<QLineEdit*> fields{m_form->Edit1, m_form->Edit2};
+    for (QLineEdit* field : fields) {
         const QString before = field->text();
         QVERIFY(field->focusPolicy() & Qt::TabFocus);
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("xyz"));
         QTest::keyClick(field, Qt::Key_Backspace);
         QCOMPARE(field->text(), before);
-
+    }
+    if (compositorPlacesAndActivates())
+        QSKIP("a Wayland compositor gives the clipboard only to a client with input from a seat, "
+              "and the headless one has no seat");
+    for (QLineEdit* field : fields) {
+        const QString before = field->text();
+        field->setFocus();
         QGuiApplication::clipboard()->clear();
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
@@ -261,8 +252,8 @@ void TestForm1::faultEscapingAnEventIsShownAndLoopGoesOn()
 
     // The program goes on: the next choice works as ever.
     const QString path = m_dir.filePath(QStringLiteral("dopo il guasto.txt"));
-    chooseTyped(path);
-    QCOMPARE(m_form->Edit1->text(), path);
+    m_form.chooseTyped(path);
+    QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));
 }
 
 // The message of a fault shows once the event that faulted is over, not
@@ -315,7 +306,7 @@ void TestForm1::faultInsideDialogConfirmationKeepsDialogUsable()
     QCOMPARE(shown, QStringLiteral("Errore nella conferma"));
     QVERIFY(dialogStillOpen);
     // Our own handler ran before the faulty one; the choice was never confirmed.
-    QCOMPARE(m_form->Edit1->text(), path);
+    QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));
     QVERIFY(m_form->OpenDialog1->FileName().isEmpty());
 }
 
@@ -380,12 +371,6 @@ void TestForm1::closingMainWindowEndsProgramWhateverElseShows()
     QCOMPARE(otherShowingAtClose, otherWindow);
 }
 
-int main(int argc, char* argv[])
-{
-    TApplication application(argc, argv);
-    prepareApplication(application);
-    TestForm1 test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUENDRO_TEST_MAIN(TestForm1)
 
 #include "tst_form1.moc"

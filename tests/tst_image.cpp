@@ -1,4 +1,5 @@
 #include "Pixels.h"
+#include "TestMain.h"
 #include "vcl/Image.h"
 
 #include <QTemporaryDir>
@@ -56,5 +57,5 @@ void TestImage::withoutDoubleSizeVariantTheOrdinaryOne()
     QCOMPARE(image.pixmap().deviceIndependentSize(), QSizeF(20, 10));
 }
 
-QTEST_MAIN(TestImage)
+QUENDRO_TEST_MAIN(TestImage)
 #include "tst_image.moc"

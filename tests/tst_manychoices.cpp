@@ -1,9 +1,6 @@
 #include "FileDialogKeys.h"
-#include "ModalDriver.h"
-#include "Unit1.h"
-#include "Watchdog.h"
-#include "startup/Startup.h"
-#include "vcl/Application.h"
+#include "FormUnderTest.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -66,35 +63,21 @@ void TestManyChoices::memoryStaysFlat()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
 
-    TForm1 form;
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    Watchdog watchdog;
+    FormUnderTest form;
+    QVERIFY(form.start());
     qint64 baseline = -1;
-    int confirmations = 0;
-    connect(form.OpenDialog1, &TOpenDialog::CanClose, this, [&] { ++confirmations; });
+    // Typed, picked in the list, or double-clicked there, in turn.
+    const Way ways[] = {Way::Typed, Way::ClickAndEnter, Way::DoubleClick};
 
     for (int n = 1; n <= choices; ++n) {
         const QString path = paths.at(n % paths.size());
-        const Watchdog::Armed armed(watchdog, "making choice " + QByteArray::number(n));
-        ModalDriver driver;
-        const auto action = [&](QWidget* dialog) {
-            // Typed, picked in the list, or double-clicked there, in turn.
-            switch (n % 3) {
-            case 0:
-                return typeNameAndConfirm(dialog, path);
-            case 1:
-                return pickInList(dialog, path, Pick::ClickAndEnter);
-            default:
-                return pickInList(dialog, path, Pick::DoubleClick);
-            }
-        };
-        driver.onNext("QFileDialog", closingAfter(action));
-        QTest::mouseClick(form.Button1, Qt::LeftButton);
-        QVERIFY(driver.done());
-        QCOMPARE(confirmations, n);
-        QCOMPARE(form.Edit1->text(), path);
-        QCOMPARE(form.Edit2->text(), QFileInfo(path).fileName());
+        form.choose("making choice " + QByteArray::number(n),
+                    [&](QWidget* dialog) { confirmPath(dialog, path, ways[n % 3]); });
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(form.confirmations(), n);
+        QCOMPARE(form->Edit1->text(), path);
+        QCOMPARE(form->Edit2->text(), QFileInfo(path).fileName());
         if (n == 100)
             baseline = residentKiB();
     }
@@ -114,12 +97,6 @@ void TestManyChoices::memoryStaysFlat()
         QVERIFY2(last - baseline < 16 * 1024, "the resident memory grows with every choice");
 }
 
-int main(int argc, char* argv[])
-{
-    TApplication application(argc, argv);
-    prepareApplication(application);
-    TestManyChoices test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUENDRO_TEST_MAIN(TestManyChoices)
 
 #include "tst_manychoices.moc"

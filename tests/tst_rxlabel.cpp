@@ -1,5 +1,5 @@
 #include "Pixels.h"
-#include "platform/Platform.h"
+#include "TestMain.h"
 #include "rx/RxLabel.h"
 
 #include <QtTest>
@@ -9,7 +9,6 @@ class TestRxLabel : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerFonts(); }
     void shadowUpAndLeftOfTheText_data();
     void shadowUpAndLeftOfTheText();
     void newTextRefitsOnceShown_data();
@@ -108,5 +107,5 @@ void TestRxLabel::newTextRefitsOnceShown()
     }
 }
 
-QTEST_MAIN(TestRxLabel)
+QUENDRO_TEST_MAIN(TestRxLabel)
 #include "tst_rxlabel.moc"

@@ -1,6 +1,6 @@
 #include "AnimationLetters.h"
 #include "Pixels.h"
-#include "platform/Platform.h"
+#include "TestMain.h"
 #include "textanimator/TextAnimator.h"
 
 #include <QLabel>
@@ -55,7 +55,6 @@ class TestTextAnimator : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { registerFonts(); }
     void lettersSwell_data();
     void lettersSwell();
     void windRampShows();
@@ -355,5 +354,5 @@ void TestTextAnimator::aTickRepaintsOnlyTheCaption()
         QVERIFY(QRegion(animator->geometry()).contains(region.boundingRect()));
 }
 
-QTEST_MAIN(TestTextAnimator)
+QUENDRO_TEST_MAIN(TestTextAnimator)
 #include "tst_textanimator.moc"

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Qt>
+
 class QFileInfo;
 
 // What differs from one system to the next, behind one small interface: each
@@ -17,6 +19,10 @@ void preloadFontConfiguration();
 // them.
 void registerFonts();
 
+// How whoever started the program asked for its first window to be shown:
+// maximised, minimised, or (no state) as the window itself says.
+Qt::WindowState requestedStartState();
+
 // What a directory entry is, as its metadata tells (never its content).
 enum class FileKind {
     Missing,
@@ -33,6 +39,16 @@ enum class FileKind {
 };
 
 // Tells the kind of the entry at info's path from its status and that of its
-// link target. Nothing is opened: a named pipe, a device or a file on a
-// stalled disk would block whoever opened it.
+// link target, as info holds them (read when first asked for, unless info
+// already holds them, as the Open dialog's entries do). Nothing is opened: a
+// named pipe, a device or a file on a stalled disk would block whoever opened
+// it.
 FileKind fileKind(const QFileInfo& info);
+
+// Whether the window system the program will start on can be reached: on
+// Linux, whether one of the platforms Qt will try (those of the -platform
+// argument, else of QT_QPA_PLATFORM, else Wayland where the session names a
+// Wayland display and X11) finds the display it needs (DISPLAY or -display
+// for X11, WAYLAND_DISPLAY or the default wayland-0 socket for Wayland).
+// Platforms that need no display server (offscreen, vnc, ...) always can.
+bool windowSystemReachable(int argc, const char* const* argv);

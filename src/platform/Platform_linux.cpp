@@ -4,11 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QList>
 #include <QString>
 
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <system_error>
@@ -36,6 +38,14 @@ FileKind kindOfMode(mode_t mode)
 // whole list of fall-backs for the missing family, the faces are added under
 // both names: a scan-time rule appends "MS Sans Serif" to their family list,
 // so the family is found at once. Nothing here needs the application object.
+//
+// The configuration the faces go into is held for good: when a platform
+// plugin fails to start (a Wayland display that is gone, say), Qt destroys
+// fontconfig's current configuration and tries the next plugin, perhaps while
+// the helper thread is adding the faces. With a reference of our own the
+// configuration stays, faces and all, for the plugin Qt settles on.
+FcConfig* heldConfig = nullptr;
+
 void addDialogFaces()
 {
     static constexpr char rule[] = R"(<?xml version="1.0"?>
@@ -48,7 +58,7 @@ void addDialogFaces()
   </match>
 </fontconfig>
 )";
-    FcConfig* config = FcConfigGetCurrent();
+    FcConfig* config = heldConfig = FcConfigReference(nullptr);
     if (!config)
         return;
     FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rule), FcFalse);
@@ -77,10 +87,8 @@ std::future<void>& preloading()
 void preloadFontConfiguration()
 {
     try {
-        preloading() = std::async(std::launch::async, [] {
-            FcInit();
-            std::call_once(facesAdded(), addDialogFaces);
-        });
+        preloading() =
+            std::async(std::launch::async, [] { std::call_once(facesAdded(), addDialogFaces); });
     } catch (const std::system_error&) {
         // No thread to spare: registerFonts() does it all.
     }
@@ -96,23 +104,91 @@ void registerFonts()
                               QStringLiteral("Liberation Serif"));
 }
 
+// A Linux launcher has no way to ask for a window state.
+Qt::WindowState requestedStartState()
+{
+    return Qt::WindowNoState;
+}
+
+// Folders, files and links are told from the status info holds: the Open
+// dialog's list read it for each entry as it listed the folder, so nothing is
+// asked of the system again, which for a folder of 100,000 entries took half
+// a second of the window's thread. Only an entry that is none of those is
+// looked at once more, for what kind of special file it is.
 FileKind fileKind(const QFileInfo& info)
 {
-    const QByteArray path = QFile::encodeName(info.absoluteFilePath());
-    struct stat entry = {};
-    if (::lstat(path.constData(), &entry) != 0)
-        return FileKind::Missing;
-    if (!S_ISLNK(entry.st_mode))
-        return kindOfMode(entry.st_mode);
-    struct stat target = {};
-    if (::stat(path.constData(), &target) != 0)
-        return FileKind::BrokenLink;
-    switch (kindOfMode(target.st_mode)) {
-    case FileKind::Folder:
-        return FileKind::LinkToFolder;
-    case FileKind::File:
-        return FileKind::LinkToFile;
-    default:
-        return FileKind::LinkToOther;
+    if (info.isSymLink()) {
+        if (!info.exists())
+            return FileKind::BrokenLink;
+        return info.isDir()    ? FileKind::LinkToFolder
+               : info.isFile() ? FileKind::LinkToFile
+                               : FileKind::LinkToOther;
     }
+    if (info.isDir())
+        return FileKind::Folder;
+    if (info.isFile())
+        return FileKind::File;
+    struct stat entry = {};
+    if (::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &entry) != 0)
+        return FileKind::Missing;
+    return kindOfMode(entry.st_mode);
+}
+
+namespace {
+
+// The value of a Qt option given as "-name value" (or "--name value"); the
+// last one counts, as for Qt.
+QByteArray optionValue(int argc, const char* const* argv, QByteArrayView option)
+{
+    QByteArray value;
+    for (int i = 1; i + 1 < argc; ++i) {
+        QByteArrayView arg(argv[i]);
+        if (arg.startsWith("--"))
+            arg = arg.sliced(1);
+        if (arg == option)
+            value = argv[++i];
+    }
+    return value;
+}
+
+// The platform plugins Qt tries, in its order.
+QList<QByteArray> requestedPlatforms(int argc, const char* const* argv)
+{
+    QByteArray names = optionValue(argc, argv, "-platform");
+    if (names.isEmpty())
+        names = qgetenv("QT_QPA_PLATFORM");
+    if (names.isEmpty()) {
+        const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+                             qgetenv("XDG_SESSION_TYPE") == "wayland";
+        names = wayland ? "wayland;xcb" : "xcb";
+    }
+    return names.split(';');
+}
+
+bool platformReachable(const QByteArray& platform, const QByteArray& xDisplayOption)
+{
+    // A name may carry arguments: "xcb:...".
+    const qsizetype colon = platform.indexOf(':');
+    const QByteArray name = colon < 0 ? platform : platform.first(colon);
+    if (name.startsWith("xcb"))
+        return !xDisplayOption.isEmpty() || !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (name.startsWith("wayland")) {
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            return true;
+        // Without WAYLAND_DISPLAY a Wayland client connects to wayland-0.
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        return !runtime.isEmpty() && QFileInfo::exists(QFile::decodeName(runtime + "/wayland-0"));
+    }
+    return true;
+}
+
+} // namespace
+
+bool windowSystemReachable(int argc, const char* const* argv)
+{
+    const QByteArray xDisplayOption = optionValue(argc, argv, "-display");
+    const QList<QByteArray> platforms = requestedPlatforms(argc, argv);
+    return std::any_of(platforms.cbegin(), platforms.cend(), [&](const QByteArray& platform) {
+        return platformReachable(platform, xDisplayOption);
+    });
 }

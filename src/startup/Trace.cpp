@@ -1,9 +1,11 @@
 #include "Trace.h"
 
+#include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <chrono>
@@ -52,10 +54,24 @@ private:
         const auto children = window->findChildren<QWidget*>();
         for (QWidget* child : children)
             if (qstrcmp(child->metaObject()->className(), "TTextAnimator") == 0)
-                trace("caption",
-                      rectText(QRect(child->mapTo(window, QPoint(0, 0)), child->size())));
-        if (auto* dialog = qobject_cast<QFileDialog*>(window))
+                trace("caption", rectIn(window, child));
+        if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
+            // Where the file list draws its rows, and the name box: a file
+            // dialog's answer to a key shows there.
+            const auto views = dialog->findChildren<QAbstractItemView*>();
+            for (QAbstractItemView* view : views)
+                if (view->isVisible() &&
+                    (view->objectName() == u"listView" || view->objectName() == u"treeView"))
+                    trace("filelist", rectIn(window, view->viewport()));
+            if (auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                trace("namebox", rectIn(window, box));
             watchListing(dialog);
+        }
+    }
+
+    static QString rectIn(QWidget* window, QWidget* child)
+    {
+        return rectText(QRect(child->mapTo(window, QPoint(0, 0)), child->size()));
     }
 
     static void watchListing(QFileDialog* dialog)
@@ -69,6 +85,18 @@ private:
                              trace("listed", QString::number(model->rowCount(model->index(path))) +
                                                  QLatin1Char(' ') + path);
                          });
+        // Rows arrive in batches, and the model sorts the folder after each:
+        // the listing is complete once the folder is loaded and sorted.
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+                         [model](const QModelIndex& parent) {
+                             trace("rows", QString::number(model->rowCount(parent)) +
+                                               QLatin1Char(' ') + model->filePath(parent));
+                         });
+        QObject::connect(model, &QAbstractItemModel::layoutChanged, model, [model] {
+            const QString folder = model->rootPath();
+            trace("sorted", QString::number(model->rowCount(model->index(folder))) +
+                                QLatin1Char(' ') + folder);
+        });
     }
 };
 

@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "CentreOnScreen.h"
+#include "platform/Platform.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -29,6 +30,9 @@ int TApplication::run()
 {
     if (m_mainForm) {
         centreOnScreen(m_mainForm);
+        // Maximised or minimised if its launcher asked; it comes back to the
+        // centre when restored.
+        m_mainForm->setWindowState(requestedStartState());
         m_mainForm->show();
     }
     return exec();

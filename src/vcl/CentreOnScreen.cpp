@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -26,10 +25,23 @@ QMargins likelyFrame(const QWidget* window)
     return {};
 }
 
-QPoint centredFrame(const QWidget* window, const QMargins& frame)
+QPoint topLeft(const QMargins& frame)
 {
-    const QScreen* screen = window->screen();
-    return centredFramePosition(screen->availableGeometry(), window->size(), frame);
+    return {frame.left(), frame.top()};
+}
+
+// Where the client area goes for the window to sit centred with that frame.
+QPoint centredClient(const QWidget* window, const QMargins& frame)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    return centredFramePosition(screen, window->size(), frame) + topLeft(frame);
+}
+
+// Puts the window's client area there (QWidget::move() would place the frame
+// as far as the widget has learnt it, which may lag behind the window's).
+void moveClientTo(QWidget* window, const QPoint& client)
+{
+    window->setGeometry(QRect(client, window->size()));
 }
 
 // Watches a window placed with a frame it could only guess, until its own
@@ -37,8 +49,8 @@ QPoint centredFrame(const QWidget* window, const QMargins& frame)
 class FrameWatch : public QObject
 {
 public:
-    FrameWatch(QWidget* window, const QPoint& frameAt, const QMargins& guess)
-        : QObject(window), m_window(window), m_frameAt(frameAt), m_guess(guess)
+    FrameWatch(QWidget* window, const QPoint& client, const QMargins& guess)
+        : QObject(window), m_window(window), m_client(client), m_guess(guess)
     {
         window->installEventFilter(this);
     }
@@ -67,19 +79,15 @@ private:
         const QMargins frame = frameOf(m_window);
         if (frame.isNull())
             return;
-        // Where the window manager put it: the frame where it was asked for
-        // (the window had no native window yet), or the client area there.
-        const bool unmoved =
-            m_window->pos() == m_frameAt ||
-            m_window->geometry().topLeft() == m_frameAt + QPoint(m_guess.left(), m_guess.top());
-        if (unmoved && frame != m_guess)
-            m_window->move(centredFrame(m_window, frame));
+        // Moved by nobody but us: the client area is where it was put.
+        if (m_window->geometry().topLeft() == m_client && frame != m_guess)
+            moveClientTo(m_window, centredClient(m_window, frame));
         m_window->removeEventFilter(this);
         deleteLater();
     }
 
     QWidget* m_window;
-    QPoint m_frameAt;
+    QPoint m_client;
     QMargins m_guess;
 };
 } // namespace
@@ -88,10 +96,12 @@ void centreOnScreen(QWidget* window)
 {
     if (!window->screen())
         return;
+    // Where the system knows a window's frame once it exists, it is known now.
+    window->winId();
     const QMargins own = frameOf(window);
-    const QMargins guess = own.isNull() ? likelyFrame(window) : own;
-    const QPoint frameAt = centredFrame(window, guess);
-    window->move(frameAt);
+    const QMargins frame = own.isNull() ? likelyFrame(window) : own;
+    const QPoint client = centredClient(window, frame);
+    moveClientTo(window, client);
     if (own.isNull())
-        new FrameWatch(window, frameAt, guess);
+        new FrameWatch(window, client, frame);
 }

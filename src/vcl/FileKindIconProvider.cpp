@@ -14,12 +14,17 @@ QString qtText(const char* text)
 }
 } // namespace
 
-// The icons are made once, here on the window's thread, and only shared later.
+// The icons and the type names are made once, here on the window's thread,
+// and only shared later: the list keeps one of each per entry, and a folder
+// may hold a hundred thousand.
 FileKindIconProvider::FileKindIconProvider()
     : m_folder(QIcon::fromTheme(QStringLiteral("folder"), QFileIconProvider::icon(Folder))),
       m_file(QIcon::fromTheme(QStringLiteral("text-x-generic"), QFileIconProvider::icon(File))),
       m_folderLink(QApplication::style()->standardIcon(QStyle::SP_DirLinkIcon)),
-      m_fileLink(QApplication::style()->standardIcon(QStyle::SP_FileLinkIcon))
+      m_fileLink(QApplication::style()->standardIcon(QStyle::SP_FileLinkIcon)),
+      m_driveType(qtText("Drive")), m_folderType(qtText("Folder")), m_fileType(qtText("File")),
+      m_suffixType(qtText("%1 File")), m_shortcutType(qtText("Shortcut")),
+      m_unknownType(qtText("Unknown"))
 {}
 
 QIcon FileKindIconProvider::icon(IconType type) const
@@ -53,17 +58,19 @@ QIcon FileKindIconProvider::icon(const QFileInfo& info) const
 QString FileKindIconProvider::type(const QFileInfo& info) const
 {
     if (info.isRoot())
-        return qtText("Drive");
+        return m_driveType;
     switch (fileKind(info)) {
     case FileKind::Folder:
     case FileKind::LinkToFolder:
-        return qtText("Folder");
+        return m_folderType;
     case FileKind::File:
-    case FileKind::LinkToFile:
+    case FileKind::LinkToFile: {
         // The suffix is what the name says of the type.
-        return info.suffix().isEmpty() ? qtText("File") : qtText("%1 File").arg(info.suffix());
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? m_fileType : m_suffixType.arg(suffix);
+    }
     case FileKind::BrokenLink:
-        return qtText("Shortcut");
+        return m_shortcutType;
     case FileKind::Device:
         return QStringLiteral("Dispositivo");
     case FileKind::Pipe:
@@ -71,6 +78,6 @@ QString FileKindIconProvider::type(const QFileInfo& info) const
     case FileKind::Socket:
         return QStringLiteral("Socket");
     default:
-        return qtText("Unknown");
+        return m_unknownType;
     }
 }

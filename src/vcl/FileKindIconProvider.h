@@ -2,6 +2,7 @@
 
 #include <QFileIconProvider>
 #include <QIcon>
+#include <QString>
 
 class QFileInfo;
 
@@ -23,4 +24,10 @@ private:
     QIcon m_file;
     QIcon m_folderLink;
     QIcon m_fileLink;
+    QString m_driveType;
+    QString m_folderType;
+    QString m_fileType;
+    QString m_suffixType;
+    QString m_shortcutType;
+    QString m_unknownType;
 };

@@ -9,6 +9,7 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QScreen>
@@ -132,8 +133,16 @@ bool TOpenDialog::Execute()
     QFileDialog* dialog = ensureDialog();
     QString start = m_fileName;
     for (;;) {
-        if (!start.isEmpty())
-            dialog->selectFile(QDir::fromNativeSeparators(start));
+        if (!start.isEmpty()) {
+            const QString last = QDir::fromNativeSeparators(start);
+            // The folder is given as well as the file: the system's own dialog
+            // on Windows takes only the name from a selected file, and GTK's
+            // dialog is sent to the folder it was given first and then to the
+            // file; when it already shows the file's folder, the first move
+            // comes last and wins. Given the file's own folder, both agree.
+            dialog->setDirectory(QFileInfo(last).absolutePath());
+            dialog->selectFile(last);
+        }
         place();
         m_desktopChoice.reset();
         if (dialog->exec() != QDialog::Accepted)

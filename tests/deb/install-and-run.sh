@@ -56,7 +56,8 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./quendro_*.deb
 start_xserver
 # A clean environment, as a desktop would start it: no build folders around.
 env -i DISPLAY="$DISPLAY" HOME="$HOME" PATH=/usr/bin:/bin LANG=it_IT.UTF-8 \
-    XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" /usr/bin/quendro &
+    XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" \
+    XDG_CACHE_HOME="$XDG_CACHE_HOME" XDG_DATA_HOME="$XDG_DATA_HOME" /usr/bin/quendro &
 pid=$!
 
 window=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Quendro$' | head -1) || {
@@ -67,9 +68,10 @@ window=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --nam
 echo "-- window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
 import -window root "$out/deb-installed.png"
 
-# "CHIUDI" sits at 420,138 (75 x 25) in the window's client area.
+# "CHIUDI" (Button2), where the main window's form puts it in the client area.
+read -r left top width height < <(/usr/bin/python3 "$here/../support/ui_layout.py" "$here/../../src/Unit1.ui" Button2)
 eval "$(xdotool getwindowgeometry --shell "$window")"
-xdotool mousemove $((X + 457)) $((Y + 150)) click 1
+xdotool mousemove $((X + left + width / 2)) $((Y + top + height / 2)) click 1
 status=0
 timeout 20 tail --pid="$pid" -f /dev/null || { echo "FAIL: the program did not end"; kill "$pid"; exit 1; }
 wait "$pid" || status=$?

@@ -11,6 +11,13 @@ out=$2
 mkdir -p "$out"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xserver.sh"
+# Where the forms put things: "left top width height" in the client area.
+layout() { /usr/bin/python3 "$here/../support/ui_layout.py" "$here/../../src/$1" "$2"; }
+read -r _ _ main_width main_height < <(layout Unit1.ui Form1)
+read -r info_left info_top info_width info_height < <(layout Unit1.ui Button3)
+read -r close_left close_top close_width close_height < <(layout Unit1.ui Button2)
+read -r _ _ box_width box_height < <(layout Unit2.ui AboutBox)
+read -r banner_left banner_top banner_width banner_height < <(layout Unit2.ui ProgramIcon)
 trap stop_xserver EXIT
 start_xserver
 
@@ -30,19 +37,19 @@ for factor in 1 1.5 2; do
         continue
     }
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    # The client area is 529 x 175 at 100%.
-    expected="$(scaled 529 "$factor")x$(scaled 175 "$factor")"
+    expected="$(scaled "$main_width" "$factor")x$(scaled "$main_height" "$factor")"
     [ "${WIDTH}x$HEIGHT" = "$expected" ] || fail "at scale $factor the window is ${WIDTH}x$HEIGHT, not $expected"
     import -window "$window" "$out/main-window-$factor.png"
     echo "-- scale $factor: ${WIDTH}x$HEIGHT, $out/main-window-$factor.png"
     main_x=$X main_y=$Y
 
-    # "INFO" sits at 420,108 (75 x 25); the info box's client area is 378 x 370.
-    xdotool mousemove $((X + $(scaled 457 "$factor"))) $((Y + $(scaled 120 "$factor"))) click 1
+    # "INFO", in its middle.
+    xdotool mousemove $((X + $(scaled $((info_left + info_width / 2)) "$factor"))) \
+        $((Y + $(scaled $((info_top + info_height / 2)) "$factor"))) click 1
     if box=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Info$' | head -1); then
         sleep 0.3 # let the first frame of the animated caption be drawn
         eval "$(xdotool getwindowgeometry --shell "$box")"
-        expected="$(scaled 378 "$factor")x$(scaled 370 "$factor")"
+        expected="$(scaled "$box_width" "$factor")x$(scaled "$box_height" "$factor")"
         [ "${WIDTH}x$HEIGHT" = "$expected" ] || fail "at scale $factor the info box is ${WIDTH}x$HEIGHT, not $expected"
         import -window "$box" "$out/info-box-$factor.png"
         echo "-- scale $factor: info box ${WIDTH}x$HEIGHT, $out/info-box-$factor.png"
@@ -51,7 +58,9 @@ for factor in 1 1.5 2; do
     fi
     X=$main_x Y=$main_y
 
-    xdotool mousemove $((X + $(scaled 457 "$factor"))) $((Y + $(scaled 150 "$factor"))) click 1
+    # "CHIUDI", in its middle.
+    xdotool mousemove $((X + $(scaled $((close_left + close_width / 2)) "$factor"))) \
+        $((Y + $(scaled $((close_top + close_height / 2)) "$factor"))) click 1
     if timeout 20 tail --pid="$pid" -f /dev/null; then
         status=0
         wait "$pid" || status=$?
@@ -65,8 +74,8 @@ done
 # A 200% picture must be drawn at that resolution, not made from the 100% one:
 # blown up pixel by pixel it matches that one pixel for pixel; blown up
 # smoothly its edges go soft (sharpness.py). Compared: the whole main window,
-# and the info box's banner (at 38,14, 301 x 149 in the box; the animated
-# caption moves between shots and is left out).
+# and the info box's banner (ProgramIcon; the animated caption moves between
+# shots and is left out).
 convert=$(command -v convert-im6.q16 || echo convert)
 compare_scales() {
     local name=$1 small=$2 large=$3 crop_small=$4 crop_large=$5
@@ -86,7 +95,9 @@ compare_scales() {
         fail "the 200% $name is soft, the 100% one blown up (sharpness $sharpness, crisp is about 0.5)"
 }
 compare_scales main-window main-window-1.png main-window-2.png "" ""
-compare_scales banner info-box-1.png info-box-2.png "-crop 301x149+38+14 +repage" "-crop 602x298+76+28 +repage"
+compare_scales banner info-box-1.png info-box-2.png \
+    "-crop ${banner_width}x$banner_height+$banner_left+$banner_top +repage" \
+    "-crop $((2 * banner_width))x$((2 * banner_height))+$((2 * banner_left))+$((2 * banner_top)) +repage"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "scaled windows: all checks passed"

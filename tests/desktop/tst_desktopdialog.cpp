@@ -1,7 +1,7 @@
 #include "ModalDriver.h"
+#include "TestMain.h"
 #include "Unit1.h"
 #include "Watchdog.h"
-#include "startup/Startup.h"
 #include "vcl/Application.h"
 
 #include <QDir>
@@ -183,12 +183,6 @@ void TestDesktopDialog::refusedChoiceOpensTheDialogAgain()
     QVERIFY(QTest::qWaitFor([] { return desktopWindows().dialog.isEmpty(); }, 5000));
 }
 
-int main(int argc, char* argv[])
-{
-    TApplication application(argc, argv);
-    prepareApplication(application);
-    TestDesktopDialog test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUENDRO_TEST_MAIN(TestDesktopDialog)
 
 #include "tst_desktopdialog.moc"

@@ -1,5 +1,4 @@
-#include "startup/Startup.h"
-#include "vcl/Application.h"
+#include "TestMain.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -70,12 +69,6 @@ void TestDesktopIcon::iconIsSharpAtAnySizeAndScale()
     }
 }
 
-int main(int argc, char* argv[])
-{
-    TApplication application(argc, argv);
-    prepareApplication(application);
-    TestDesktopIcon test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUENDRO_TEST_MAIN(TestDesktopIcon)
 
 #include "tst_desktopicon.moc"

@@ -1,6 +1,5 @@
-#include "Unit1.h"
-#include "startup/Startup.h"
-#include "vcl/Application.h"
+#include "FormUnderTest.h"
+#include "TestMain.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -10,7 +9,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QTreeView>
 #include <type_traits>
 
@@ -30,7 +28,7 @@ private slots:
     void programTextsStayItalian();
 
 private:
-    TForm1* m_form = nullptr;
+    FormUnderTest m_form;
     QMap<QString, QString> m_dialogTexts; // what the opened dialog showed, by part
 };
 
@@ -134,25 +132,17 @@ void TestDialogLanguage::initTestCase()
     QCOMPARE(QLocale().language(), expected->locale);
 
     // The dialog as the user meets it: opened by "Scegli file", then cancelled.
-    m_form = new TForm1;
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
-    bool seen = false;
-    QTimer::singleShot(0, this, [this, &seen] {
-        QFileDialog* dialog = m_form->OpenDialog1->dialog();
-        if (!dialog || !dialog->isVisible())
-            return;
-        seen = true;
-        m_dialogTexts = textsOf(dialog);
-        dialog->reject();
+    QVERIFY(m_form.start());
+    m_form.choose([this](QWidget* dialog) {
+        m_dialogTexts = textsOf(static_cast<QFileDialog*>(dialog));
+        static_cast<QFileDialog*>(dialog)->reject();
     });
-    m_form->Button1->click();
-    QVERIFY(seen);
+    QVERIFY(!m_dialogTexts.isEmpty());
 }
 
 void TestDialogLanguage::cleanupTestCase()
 {
-    delete m_form;
+    m_form.finish();
 }
 
 void TestDialogLanguage::dialogSpeaksTheUsersLanguage_data()
@@ -196,12 +186,6 @@ void TestDialogLanguage::programTextsStayItalian()
         QCOMPARE(w->accessibleName(), text);
 }
 
-int main(int argc, char* argv[])
-{
-    TApplication application(argc, argv);
-    prepareApplication(application);
-    TestDialogLanguage test;
-    return QTest::qExec(&test, argc, argv);
-}
+QUENDRO_TEST_MAIN(TestDialogLanguage)
 
 #include "tst_dialoglanguage.moc"

@@ -4,12 +4,12 @@ Each test server is a fresh Xvfb on a display number the server picks itself
 (-displayfd), so parallel test runs never collide. Most tests run without a
 window manager: keyboard focus is given explicitly (xdotool windowfocus), and
 the close box is the WM_DELETE_WINDOW message a window manager would send
-(see x11.py). Where stacking and placement matter, WindowManager runs GNOME's
-window manager, mutter, on the server.
+(see x11.py). Where stacking and placement matter, WindowManager
+(desktop_session.py) runs GNOME's window manager, mutter, on the server.
 
-Every process a test starts (the program, mutter, the bus) gets a home, config,
-cache, data, state and runtime folders of its own (private_user_folders), so
-no test reads or writes the user's files.
+Every process a test starts gets a home, config, cache, data, state and
+runtime folders of its own (private_user_folders), so no test reads or writes
+the user's files.
 
 The program is driven only from outside, the way a user drives it: real
 pointer clicks and key presses through XTEST (xdotool), fields read back
@@ -33,12 +33,15 @@ import sys
 import tempfile
 import time
 import uuid
-import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 import x11
 
 HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "support"))
+
+from ui_layout import ui_geometry  # noqa: E402  (the tests read the layout through here too)
+from xvfb import Xvfb  # noqa: E402
 QUENDRO = os.environ.get("QUENDRO_BIN", "")
 UI_FILE = Path(os.environ.get("QUENDRO_UI_FILE", HERE.parent.parent / "src" / "Unit1.ui"))
 INFO_UI_FILE = UI_FILE.with_name("Unit2.ui")  # the info box's form, beside the main window's
@@ -46,7 +49,6 @@ SHOTS = Path(os.environ.get("QUENDRO_E2E_SHOTS", Path.cwd() / "e2e-screenshots")
 
 TOOL_TIMEOUT = 20  # seconds any one helper program may take
 TOOLS = ("Xvfb", "xdotool", "xclip", "import")
-WM_TOOLS = ("mutter", "dbus-daemon")
 
 
 class Timeout(AssertionError):
@@ -100,45 +102,16 @@ def private_user_folders(base):
     return env
 
 
-def ui_geometry(ui_file=UI_FILE):
-    """Where each named control of the form lies in the window's client area,
-    also for controls that lie on a panel."""
-    rects = {}
-
-    def walk(parent, left, top):
-        for widget in parent.findall("widget"):
-            rect = widget.find("./property[@name='geometry']/rect")
-            x, y, width, height = (tuple(int(rect.find(k).text) for k in ("x", "y", "width", "height"))
-                                   if rect is not None else (0, 0, 0, 0))
-            rects[widget.get("name")] = (left + x, top + y, width, height)
-            walk(widget, left + x, top + y)
-
-    for widget in ElementTree.parse(ui_file).getroot().findall("widget"):
-        walk(widget, 0, 0)
-    return rects
-
-
 class XServer:
-    """A private Xvfb; stop() (or kill(), to lose the display) ends it."""
+    """A private Xvfb (tests/support/xvfb.py) and a connection to it;
+    stop() (or kill(), to lose the display) ends it."""
 
     def __init__(self, size=(1280, 1024)):
         self.width, self.height = size
         self.tmp = Path(tempfile.mkdtemp(prefix="quendro-e2e-x-"))
-        read_end, write_end = os.pipe()
         self.log = open(self.tmp / "xvfb.log", "wb")
-        self.proc = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{self.width}x{self.height}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=self.log, stderr=subprocess.STDOUT)
-        os.close(write_end)
-        number = b""
-        with os.fdopen(read_end, "rb") as reader:
-            while not number.endswith(b"\n"):
-                chunk = reader.read(1)
-                if not chunk:
-                    raise RuntimeError(f"Xvfb did not start; see {self.tmp / 'xvfb.log'}")
-                number += chunk
-        self.name = f":{int(number)}"
+        self.xvfb = Xvfb(size, log=self.log)
+        self.name = self.xvfb.display
         self.x = x11.Display(self.name)
         self.env = dict(os.environ, DISPLAY=self.name)
 
@@ -149,125 +122,44 @@ class XServer:
     def kill(self):
         """Takes the display away at once, as a crashed or lost X server would."""
         self.x.close()
-        self.proc.kill()
-        self.proc.wait(TOOL_TIMEOUT)
+        self.xvfb.kill()
 
     def stop(self):
         self.x.close()
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(TOOL_TIMEOUT)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait()
+        self.xvfb.stop()
         self.log.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
-
-
-class WindowManager:
-    """GNOME's window manager, mutter, managing a test server as an X11 window
-    manager, in a D-Bus session of its own; stop() ends both.
-
-    It is ready once it has taken the screen: the root window names its check
-    window (_NET_SUPPORTING_WM_CHECK), which names itself.
-    """
-
-    def __init__(self, server, timeout=30.0):
-        self.server = server
-        self.tmp = Path(tempfile.mkdtemp(prefix="quendro-e2e-wm-"))
-        self.log_path = self.tmp / "mutter.log"
-        self.log = open(self.log_path, "wb")
-        folders = private_user_folders(self.tmp)
-        # Its settings from a file of its own: no animations, so that a window
-        # shows at once, in full, where it comes to rest.
-        settings = Path(folders["XDG_CONFIG_HOME"]) / "glib-2.0" / "settings"
-        settings.mkdir(parents=True)
-        (settings / "keyfile").write_text("[org/gnome/desktop/interface]\nenable-animations=false\n")
-        env = {**server.env, "GSETTINGS_BACKEND": "keyfile", "NO_AT_BRIDGE": "1", **folders}
-        read_end, write_end = os.pipe()
-        self.bus = subprocess.Popen(
-            ["dbus-daemon", "--session", "--nofork", "--nopidfile", f"--print-address={write_end}"],
-            pass_fds=(write_end,), env=env, stdout=self.log, stderr=subprocess.STDOUT)
-        os.close(write_end)
-        with os.fdopen(read_end, "rb") as reader:
-            address = reader.readline().decode().strip()
-        if not address:
-            self.stop()
-            raise RuntimeError(f"the session bus did not start; see {self.log_path}")
-        env["DBUS_SESSION_BUS_ADDRESS"] = address
-        self.proc = subprocess.Popen(["mutter", "--x11", "--replace", "--sm-disable"], env=env,
-                                     stdout=self.log, stderr=subprocess.STDOUT)
-        try:
-            wait_until("mutter to manage the screen", self._managing, timeout)
-        except BaseException:
-            self.stop()
-            raise
-
-    def _managing(self):
-        if self.proc.poll() is not None:
-            raise AssertionError(f"mutter ended with status {self.proc.returncode}:\n{self.output()}")
-        x = self.server.x
-        check = x.property(x.root, "_NET_SUPPORTING_WM_CHECK")
-        return bool(check) and x.property(check[0], "_NET_SUPPORTING_WM_CHECK") == check
-
-    def output(self):
-        self.log.flush()
-        return self.log_path.read_text(errors="replace")
-
-    def stop(self):
-        for proc in (getattr(self, "proc", None), self.bus):
-            if proc and proc.poll() is None:
-                proc.terminate()
-                try:
-                    proc.wait(TOOL_TIMEOUT)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
-        self.log.close()
-        shutil.rmtree(self.tmp, ignore_errors=True)
-
-    # -- what it shows -----------------------------------------------------
-
-    def frame(self, window):
-        """The window's frame (left, top, width, height) as the window manager
-        announces it (_NET_FRAME_EXTENTS); None until it has framed it."""
-        extents = self.server.x.property(window.id, "_NET_FRAME_EXTENTS")
-        if not extents or len(extents) != 4:
-            return None
-        left, right, top, bottom = extents
-        return (window.x - left, window.y - top, window.width + left + right,
-                window.height + top + bottom)
-
-    def stacking(self):
-        """The managed windows, bottom to top (_NET_CLIENT_LIST_STACKING)."""
-        x = self.server.x
-        return x.property(x.root, "_NET_CLIENT_LIST_STACKING") or []
 
 
 class Quendro:
     """The program running on a test server, and what a user can do with it."""
 
+    START_TIMEOUT = 30  # seconds for the main window to show
+
     def __init__(self, server, prefix=(), workdir=None, env=None):
         if not QUENDRO or not os.access(QUENDRO, os.X_OK):
             raise RuntimeError(f"QUENDRO_BIN does not name the built program: {QUENDRO!r}")
         self.server = server
-        self.geometry = ui_geometry()
+        self.geometry = ui_geometry(UI_FILE)
         self.tmp = Path(tempfile.mkdtemp(prefix="quendro-e2e-run-"))
         # A working folder of its own, so the Open dialog starts in a small
         # folder that no test chooses from.
         self.workdir = Path(workdir) if workdir else self.tmp / "start"
         self.workdir.mkdir(exist_ok=True)
         # No session bus: without one, D-Bus would start a bus daemon of its
-        # own for the display, which outlives the program. What Qt's file
-        # dialog remembers goes to the run's own config folder.
+        # own for the display, which outlives the program. No desktop either,
+        # so Qt's own Open dialog shows, whatever desktop runs the tests; a
+        # test that wants a desktop's dialog names it in env (None unsets).
+        # What Qt's file dialog remembers goes to the run's own folders.
         env = {**server.env, "QT_QPA_PLATFORM": "xcb", "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
-               "DBUS_SESSION_BUS_ADDRESS": "disabled:", **private_user_folders(self.tmp), **(env or {})}
+               "DBUS_SESSION_BUS_ADDRESS": "disabled:", "XDG_CURRENT_DESKTOP": None,
+               "QT_QPA_PLATFORMTHEME": None, **private_user_folders(self.tmp), **(env or {})}
+        env = {name: value for name, value in env.items() if value is not None}
         self.log_path = self.tmp / "quendro.log"
         self.log = open(self.log_path, "wb")
         self.proc = subprocess.Popen([*prefix, QUENDRO], cwd=self.workdir, env=env,
                                      stdout=self.log, stderr=subprocess.STDOUT)
-        self.main = wait_until("the main window to show", self._find_main, timeout=30)
+        self.main = wait_until("the main window to show", self._find_main, timeout=self.START_TIMEOUT)
         self.pid = self.main.pid or self.proc.pid
 
     # -- windows -----------------------------------------------------------
@@ -289,8 +181,9 @@ class Quendro:
         return self.main
 
     def dialog(self):
-        """The Open dialog, if it shows: a window that belongs to the main window."""
-        for window in self.windows():
+        """The Open dialog, if it shows: a window that belongs to the main window
+        (the program's own, or the desktop portal's)."""
+        for window in self.server.x.top_levels():
             if window.transient_for == self.main.id and not window.override_redirect:
                 return window
         return None
@@ -378,9 +271,12 @@ class Quendro:
         self.click("Button1")
         return wait_until("the Open dialog to show", self.dialog)
 
-    def enter_name(self, dialog, text):
-        """Types text into the dialog's name box (where the focus starts) and checks it arrived whole."""
+    def enter_name(self, dialog, text, field_keys=()):
+        """Types text into the dialog's name box (where the focus starts, or
+        where field_keys take it) and checks it arrived whole."""
         self.focus(dialog)
+        if field_keys:
+            self.key(*field_keys)
         seen = None
         for _ in range(3):
             self.key("ctrl+a")
@@ -460,7 +356,10 @@ class Quendro:
         return Picture(self.server.run("convert", str(path), "-depth", "8", "ppm:-").stdout)
 
     def close(self):
-        """Ends whatever is still running of this run (after a failure)."""
+        """Ends whatever is still running of this run (after a failure), and
+        fails if Qt warned about a connection at any time of the run: a
+        signal or slot that a form names and that does not exist is only a
+        warning at run time. Every test closes each run it starts."""
         # The program first, then whatever runs it (strace).
         for pid in dict.fromkeys((self.pid, self.proc.pid)):
             if self.proc.poll() is None:
@@ -468,8 +367,11 @@ class Quendro:
                     os.kill(pid, signal.SIGKILL)
         with contextlib.suppress(subprocess.TimeoutExpired):
             self.proc.wait(TOOL_TIMEOUT)
+        warnings = connection_warnings(self.output())
         self.log.close()
         shutil.rmtree(self.tmp, ignore_errors=True)
+        if warnings:
+            raise AssertionError("Qt warned about connections:\n" + "\n".join(warnings))
 
 
 class Picture:
@@ -501,6 +403,14 @@ def without_leak_check():
     and undefined behaviour are still reported."""
     options = os.environ.get("ASAN_OPTIONS", "")
     return {"ASAN_OPTIONS": f"{options}:detect_leaks=0" if options else "detect_leaks=0"}
+
+
+def connection_warnings(output):
+    """The lines in which Qt warns about a connection (as tests/AddTest.cmake
+    and tests/support/TestMain.cpp look for them in the other tests)."""
+    marks = ("QObject::connect: ", "QObject::disconnect: ", "No such signal", "No such slot",
+             "QMetaObject::connectSlotsByName: ")
+    return [line for line in output.splitlines() if any(mark in line for mark in marks)]
 
 
 def sanitizer_reports(output):
@@ -570,6 +480,9 @@ class FileAccesses:
                 paths.add(_unhex(result.group(1)))
             self.calls.append((line, paths, []))
 
+    # The same, and the reading of folders, to tell when a listing is complete.
+    STRACE_LISTING = (*STRACE[:-1], STRACE[-1] + ",getdents64")
+
     def touching(self, path):
         """The calls that named path, or reached it through links."""
         wanted = {path, os.path.realpath(path)}
@@ -582,3 +495,30 @@ class FileAccesses:
             text.append(re.sub(r"((?:\\x[0-9a-f]{2})+)", lambda m: repr(_unhex(m.group(1)))[1:-1], line))
             text.extend("    " + frame for frame in stack[:25])
         return "\n".join(text)
+
+
+_GETDENTS = re.compile(r"^(\d+)\s+getdents64\(\d+<" + _HEX + r">, (.*)$")
+_GETDENTS_RESUMED = re.compile(r"^(\d+)\s+<\.\.\. getdents64 resumed>(.*)$")
+
+
+def folder_listings(log_path, folder):
+    """How often a process in a log written with FileAccesses.STRACE_LISTING
+    read folder to its end (getdents64 returned 0), as a listing does once it
+    has every entry; a call that another thread interrupted is followed to its
+    resumption."""
+    folder = os.path.realpath(folder)
+    pending = {}
+    count = 0
+    for line in Path(log_path).read_text(errors="replace").splitlines():
+        start = _GETDENTS.match(line)
+        if start:
+            pid, path, rest = start.group(1), _unhex(start.group(2)), start.group(3)
+            if rest.endswith("<unfinished ...>"):
+                pending[pid] = path
+            elif path == folder and rest.endswith(" = 0"):
+                count += 1
+            continue
+        resumed = _GETDENTS_RESUMED.match(line)
+        if resumed and pending.pop(resumed.group(1), None) == folder and resumed.group(2).endswith(" = 0"):
+            count += 1
+    return count

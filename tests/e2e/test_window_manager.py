@@ -10,8 +10,9 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from quendro_e2e import (INFO_UI_FILE, WM_TOOLS, Quendro, WindowManager, XServer,  # noqa: E402
-                         missing_tools, sanitizer_reports, ui_geometry, wait_until)
+from desktop_session import WM_TOOLS, WindowManager  # noqa: E402
+from quendro_e2e import (INFO_UI_FILE, Quendro, XServer, missing_tools,  # noqa: E402
+                         sanitizer_reports, ui_geometry, wait_until)
 
 TITLE = "Info"
 INFO_LAYOUT = ui_geometry(INFO_UI_FILE)

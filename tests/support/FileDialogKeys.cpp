@@ -1,5 +1,7 @@
 #include "FileDialogKeys.h"
 
+#include "Activation.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -26,9 +28,8 @@ QLineEdit* emptiedNameBox(QWidget* dialog)
     // A completion list left up by earlier typing goes away, as a click elsewhere does.
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->hide();
-    dialog->activateWindow();
     QApplication::setActiveWindow(dialog);
-    if (!QTest::qWaitForWindowActive(dialog))
+    if (!activate(dialog))
         qFatal("the file dialog did not become active");
     box->setFocus();
     if (!QTest::qWaitFor([box] { return box->hasFocus(); }))
@@ -59,6 +60,33 @@ QModelIndex listed(QAbstractItemView* view, const QString& path)
             return index;
     }
     return {};
+}
+
+void pickInList(QWidget* dialog, const QString& path, bool doubleClick)
+{
+    auto* fileDialog = static_cast<QFileDialog*>(dialog);
+    const QString folder = QFileInfo(path).path();
+    if (fileDialog->directory().absolutePath() != folder) {
+        FileDialogKeys::typeNameAndConfirm(dialog, folder);
+        if (!QTest::qWaitFor([&] { return fileDialog->directory().absolutePath() == folder; }))
+            qFatal("the file dialog did not go to the folder");
+    }
+    QAbstractItemView* view = fileList(dialog);
+    QModelIndex index;
+    if (!QTest::qWaitFor([&] { return (index = listed(view, path)).isValid(); })) {
+        QStringList names;
+        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
+            names << view->model()->index(row, 0, view->rootIndex()).data().toString();
+        qFatal("the file dialog does not list %s; it lists %s", qPrintable(path),
+               qPrintable(names.join(QStringLiteral(", "))));
+    }
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    if (doubleClick)
+        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    else
+        QTest::keyClick(view, Qt::Key_Return);
 }
 } // namespace
 
@@ -113,29 +141,16 @@ QString FileDialogKeys::nameBoxText(QWidget* dialog)
     return nameBox(dialog)->text();
 }
 
-void FileDialogKeys::pickInList(QWidget* dialog, const QString& path, Pick how)
+void FileDialogKeys::confirmPath(QWidget* dialog, const QString& path, Way way)
 {
-    auto* fileDialog = static_cast<QFileDialog*>(dialog);
-    const QString folder = QFileInfo(path).path();
-    if (fileDialog->directory().absolutePath() != folder) {
-        typeNameAndConfirm(dialog, folder);
-        if (!QTest::qWaitFor([&] { return fileDialog->directory().absolutePath() == folder; }))
-            qFatal("the file dialog did not go to the folder");
+    switch (way) {
+    case Way::Typed:
+        return typeNameAndConfirm(dialog, path);
+    case Way::Pasted:
+        return pasteNameAndConfirm(dialog, path);
+    case Way::ClickAndEnter:
+        return pickInList(dialog, path, false);
+    case Way::DoubleClick:
+        return pickInList(dialog, path, true);
     }
-    QAbstractItemView* view = fileList(dialog);
-    QModelIndex index;
-    if (!QTest::qWaitFor([&] { return (index = listed(view, path)).isValid(); })) {
-        QStringList names;
-        for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
-            names << view->model()->index(row, 0, view->rootIndex()).data().toString();
-        qFatal("the file dialog does not list %s; it lists %s", qPrintable(path),
-               qPrintable(names.join(QStringLiteral(", "))));
-    }
-    view->scrollTo(index);
-    const QPoint at = view->visualRect(index).center();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
-    if (how == Pick::DoubleClick)
-        QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
-    else
-        QTest::keyClick(view, Qt::Key_Return);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <functional>
 
@@ -25,11 +26,16 @@ QString nameBoxText(QWidget* dialog);
 // one key event, not as two halves.
 void typeText(QWidget* widget, const QString& text);
 
-// How a file is taken from the dialog's list of files.
-enum class Pick { ClickAndEnter, DoubleClick };
-// Goes to the folder of path (its path typed into the name box), waits for
-// the entry to be listed there, clicks it and confirms it by Enter or by a
-// double click. For names that cannot be typed, such as those with a tab or
-// a line break.
-void pickInList(QWidget* dialog, const QString& path, Pick how);
+// The ways a user gives the dialog a file: typing or pasting its path into
+// the name box and pressing Enter, or picking it in the list of files and
+// pressing Enter or double-clicking it.
+enum class Way { Typed, Pasted, ClickAndEnter, DoubleClick };
+
+// Gives the dialog the path the given way and confirms it. Picking goes to
+// the path's folder first (its path typed into the name box) and waits for
+// the entry to be listed there; it reaches names that cannot be typed, such
+// as those with a tab or a line break.
+void confirmPath(QWidget* dialog, const QString& path, Way way);
 } // namespace FileDialogKeys
+
+Q_DECLARE_METATYPE(FileDialogKeys::Way)
