@@ -11,22 +11,31 @@
 #       [ENVIRONMENT <VAR=value>...]   set for the test
 #       [UNSET <VAR>...]               taken out of the test's environment
 #       [TIMEOUT <seconds>]            120 by default
-#       [PROPERTIES <property> <value>...])   any other CTest property
+#       [PROPERTIES <property> <value>...]   any other CTest property
+#       [HOME_CHECK])                  one of the two ends of the home check
 #
 # Every test runs in the C.UTF-8 locale, with no desktop named (so Qt's own
-# Open dialog shows), with configuration, cache, data and runtime folders of
-# its own, made afresh under the build tree for each run
+# Open dialog shows), with configuration, cache, data, state and runtime
+# folders of its own, made afresh under the build tree for each run
 # (support/private-folders.sh); QtTest programs show their windows off
 # screen. A test whose output holds one of Qt's warnings about a connection
 # fails, whatever its exit code: a signal or slot named in a .ui file that
 # does not exist is only a warning at run time.
+#
+# HOME is the same for every test: a folder that stands for the user's home.
+# Tests keep their files in their private folders, and what they start too
+# (a harness that starts the program gives it folders of its own), so nothing
+# ever lands in it: it is emptied before the tests and checked to be empty
+# after them (check_home.py, the fixture user_home). The user's own home is
+# never handed to a test.
 set(QUENDRO_TEST_FOLDERS ${PROJECT_BINARY_DIR}/test-folders)
+set(QUENDRO_USER_HOME ${QUENDRO_TEST_FOLDERS}/user-home)
 set(QUENDRO_CONNECTION_WARNINGS
     "QObject::connect: " "QObject::disconnect: " "No such signal" "No such slot"
     "QMetaObject::connectSlotsByName: ")
 
 function(quendro_add_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM;TIMEOUT"
+    cmake_parse_arguments(PARSE_ARGV 1 arg "HOME_CHECK" "PROGRAM;TIMEOUT"
         "LABELS;SOURCES;COMMAND;ARGS;ENVIRONMENT;UNSET;PROPERTIES")
     if(arg_UNPARSED_ARGUMENTS OR NOT arg_LABELS OR (arg_COMMAND AND (arg_SOURCES OR arg_PROGRAM)))
         message(FATAL_ERROR "quendro_add_test(${name}): needs LABELS, and either COMMAND or "
@@ -39,7 +48,7 @@ function(quendro_add_test name)
     # No desktop's platform theme either, so Qt's own Open dialog shows
     # wherever the tests run, unless a test asks for a desktop's.
     set(environment LANG=set:C.UTF-8 LC_ALL=set:C.UTF-8
-        XDG_CURRENT_DESKTOP=unset: QT_QPA_PLATFORMTHEME=unset:)
+        XDG_CURRENT_DESKTOP=unset: QT_QPA_PLATFORMTHEME=unset: HOME=set:${QUENDRO_USER_HOME})
     if(arg_COMMAND)
         set(command ${arg_COMMAND})
     else()
@@ -78,6 +87,9 @@ function(quendro_add_test name)
         ENVIRONMENT_MODIFICATION "${environment}"
         FAIL_REGULAR_EXPRESSION "${QUENDRO_CONNECTION_WARNINGS}"
         ${arg_PROPERTIES})
+    if(NOT arg_HOME_CHECK)
+        set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED user_home)
+    endif()
     if(WIN32 AND NOT arg_COMMAND)
         quendro_wine_test(${name})
     endif()
