@@ -373,7 +373,8 @@ void TestFileKinds::linkToFolderIsEnteredAndKeptInThePath()
         auto* dialog = static_cast<QFileDialog*>(widget);
         // Confirming a folder, or a link to one, goes into it, as in any Open dialog.
         typeNameAndConfirm(dialog, fixture.folderLink());
-        QTRY_VERIFY(dialog->isVisible());
+        QTRY_COMPARE(dialog->directory().absolutePath(), fixture.folderLink());
+        QVERIFY(dialog->isVisible());
         enteredFolder = dialog->directory().absolutePath();
         confirmPath(dialog, inner, Way::ClickAndEnter);
     });

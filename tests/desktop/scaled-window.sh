@@ -24,6 +24,30 @@ start_xserver
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 scaled() { awk -v v="$1" -v f="$2" 'BEGIN { printf "%d", v * f + 0.5 }'; }
+convert=$(command -v convert-im6.q16 || echo convert)
+
+# Saves a screenshot of WINDOW as FILE once the window is drawn: a window shows
+# before it is painted. Drawn: the part CROP (WxH+X+Y, or the whole window)
+# is not one flat colour, and two shots in a row agree on it.
+shoot_drawn() {
+    local window=$1 file=$2 crop=${3:-} i
+    local previous=$file.previous.png part=$file.part.png
+    rm -f "$previous"
+    for ((i = 0; i < 100; i++)); do
+        import -window "$window" "$file"
+        "$convert" "$file" ${crop:+-crop "$crop" +repage} "$part"
+        if awk -v d="$("$convert" "$part" -format "%[fx:standard_deviation]" info:)" \
+            'BEGIN { exit !(d > 0.05) }' && [ -f "$previous" ] &&
+            [ "$(compare -metric AE "$part" "$previous" null: 2>&1 || true)" = 0 ]; then
+            rm -f "$previous" "$part"
+            return 0
+        fi
+        mv "$part" "$previous"
+        sleep 0.1
+    done
+    rm -f "$previous"
+    fail "$file: the window was not drawn within 10 s"
+}
 
 # No session bus here; without this libdbus leaks its failed attempt to find one.
 export DBUS_SESSION_BUS_ADDRESS=disabled:
@@ -39,7 +63,7 @@ for factor in 1 1.5 2; do
     eval "$(xdotool getwindowgeometry --shell "$window")"
     expected="$(scaled "$main_width" "$factor")x$(scaled "$main_height" "$factor")"
     [ "${WIDTH}x$HEIGHT" = "$expected" ] || fail "at scale $factor the window is ${WIDTH}x$HEIGHT, not $expected"
-    import -window "$window" "$out/main-window-$factor.png"
+    shoot_drawn "$window" "$out/main-window-$factor.png"
     echo "-- scale $factor: ${WIDTH}x$HEIGHT, $out/main-window-$factor.png"
     main_x=$X main_y=$Y
 
@@ -47,11 +71,12 @@ for factor in 1 1.5 2; do
     xdotool mousemove $((X + $(scaled $((info_left + info_width / 2)) "$factor"))) \
         $((Y + $(scaled $((info_top + info_height / 2)) "$factor"))) click 1
     if box=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Info$' | head -1); then
-        sleep 0.3 # let the first frame of the animated caption be drawn
         eval "$(xdotool getwindowgeometry --shell "$box")"
         expected="$(scaled "$box_width" "$factor")x$(scaled "$box_height" "$factor")"
         [ "${WIDTH}x$HEIGHT" = "$expected" ] || fail "at scale $factor the info box is ${WIDTH}x$HEIGHT, not $expected"
-        import -window "$box" "$out/info-box-$factor.png"
+        # The banner drawn (the caption beside it moves from shot to shot).
+        shoot_drawn "$box" "$out/info-box-$factor.png" "$(scaled "$banner_width" "$factor")x$(scaled \
+            "$banner_height" "$factor")+$(scaled "$banner_left" "$factor")+$(scaled "$banner_top" "$factor")"
         echo "-- scale $factor: info box ${WIDTH}x$HEIGHT, $out/info-box-$factor.png"
     else
         fail "INFO showed no info box at scale $factor"
@@ -76,7 +101,6 @@ done
 # smoothly its edges go soft (sharpness.py). Compared: the whole main window,
 # and the info box's banner (ProgramIcon; the animated caption moves between
 # shots and is left out).
-convert=$(command -v convert-im6.q16 || echo convert)
 compare_scales() {
     local name=$1 small=$2 large=$3 crop_small=$4 crop_large=$5
     [ -f "$out/$small" ] && [ -f "$out/$large" ] || return 0
