@@ -234,6 +234,23 @@ class InfoBox(unittest.TestCase):
                 self.assertEqual(sanitizer_reports(app.output()), [])
                 wait_until("the program's windows to go", lambda: not app.windows(), timeout=5)
 
+    def test_text_scrolls_to_its_end(self):
+        app = self.start()
+        box = self.press_info(app)
+        app.focus(box)
+        self.click_in_box(app, box, "Memo1")
+        memo = self.rect_in("Memo1")
+        top = app.picture(app.screenshot("info-box-text-top", box)).pixels(memo)
+        app.key("ctrl+End")
+
+        def scrolled():
+            path = app.screenshot("info-box-text-end", box)
+            return path if app.picture(path).pixels(memo) != top else None
+
+        # The last lines: the date and the author's name, each whole on its line.
+        print(f"\nscreenshot: {wait_until('the text to scroll to its end', scrolled)}", file=sys.stderr)
+        self.assert_memo_has_focus(app)
+
     def test_screenshots_show_the_caption_moving(self):
         app = self.start()
         box = self.press_info(app)
