@@ -51,7 +51,9 @@ def parse_args():
     p.add_argument("--big-sizes", default="10000,100000",
                    help="files in the big folders (default 10000,100000)")
     p.add_argument("--only", default="start,dialog,info,opens,bigfolders",
-                   help="comma-separated series: start, dialog, info, opens, bigfolders (default all)")
+                   help="comma-separated series: start, dialog, info, opens, bigfolders, windows "
+                        "(default all but windows)")
+    p.add_argument("--windows-build", help="the Windows build (scripts/windows.sh) for the windows series")
     p.add_argument("--display", type=int, help="X display number to try first (default: any free)")
     p.add_argument("--lang", default="it_IT.UTF-8", help="the programs' LANG (default it_IT.UTF-8)")
     p.add_argument("--program", help="the program to measure (default: the build's src/quendro)")
@@ -321,6 +323,49 @@ def big_folders(args, table, raw, xprobe, env, with_dialog, ls_env, work):
     shutil.rmtree(root, ignore_errors=True)
 
 
+def windows_series(args, table, raw, xprobe, work, idle):
+    """quendro.exe from the portable folder and the baseline built for Windows,
+    both under Wine, in one Wine session of their own (its own X server), the
+    windows left unframed as Wine leaves them without a window manager."""
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "windows"))
+    import wine_session
+
+    windows_build = os.path.abspath(args.windows_build or "build-windows")
+    quendro = os.path.join(windows_build, "Quendro", "quendro.exe")
+    baseline = os.path.join(windows_build, "bench", "quendro_baseline.exe")
+    for path in (quendro, baseline):
+        if not os.path.exists(path):
+            sys.exit(f"bench: {path} is missing; build with scripts/windows.sh")
+    folder = os.path.join(work, "wine")
+    wine_session.start(folder, wine_frames=False)
+    try:
+        session = wine_session.Session(folder)
+        env = dict(session.env)
+        # The baseline finds Qt's DLLs where the build took them from, the
+        # program beside itself.
+        with open(os.path.join(windows_build, "CMakeCache.txt")) as cache:
+            prefix = next(line.split("=", 1)[1].strip() for line in cache
+                          if line.startswith("CMAKE_PREFIX_PATH:"))
+        runtime = subprocess.run(["x86_64-w64-mingw32-g++-posix", "-print-file-name=libstdc++-6.dll"],
+                                 capture_output=True, text=True).stdout.strip()
+        dlls = [os.path.join(prefix, "bin"), os.path.dirname(runtime), "/usr/x86_64-w64-mingw32/lib"]
+        baseline_env = dict(env, WINEPATH=";".join(wine_session.windows_path(d) for d in dlls))
+        sides = ((["wine", quendro], env), (["wine", baseline], baseline_env))
+        a, b = alternate("windows", args.runs,
+                         lambda side: probe(xprobe, sides[side][1], sides[side][0], idle, work))
+    finally:
+        wine_session.stop(folder)
+    raw["windows"] = {"quendro": a, "baseline": b}
+    table.add("Windows, under Wine: main window mapped (from exec)", "ms", column(a, "map_ms"),
+              column(b, "map_ms"), "≤ 1.10×", ratio_at_most(1.10))
+    table.add("Windows, under Wine: VmRSS 1 s after exec", "MiB", column(a, "rss_kib"),
+              column(b, "rss_kib"), "≤ 1.15×", ratio_at_most(1.15))
+    table.add(f"Windows, under Wine: CPU time over {args.idle:g} s at rest", "ms", column(a, "idle_cpu_ms"),
+              column(b, "idle_cpu_ms"), "0", all_zero)
+    table.add(f"Windows, under Wine: voluntary context switches over {args.idle:g} s at rest", "",
+              column(a, "idle_csw"), column(b, "idle_csw"), "0", all_zero)
+
+
 def main():
     args = parse_args()
     build = os.path.abspath(args.build)
@@ -405,6 +450,9 @@ def main():
             raw["opens"] = {"quendro": opened[0], "baseline": opened[1]}
             table.add("Files opened while listing the 2,000-file folder (strace)", "",
                       [opened[0]], [opened[1]], "0", all_zero)
+
+        if "windows" in series:
+            windows_series(args, table, raw, xprobe, work, idle)
 
         if "info" in series:
             info = ["--info", "--click", INFO_BUTTON, "--timeout", "5", "--hidden-late", str(LATE_AFTER_HIDING)] + idle

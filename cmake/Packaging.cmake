@@ -16,7 +16,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wine, fonts-liberation, libqt6svg6")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+# Qt's Wayland platform, so that the program is a native client in a Wayland
+# session (without it Qt falls back to X11 through Xwayland); the platform
+# themes that give the GTK desktops' Open dialog and the desktop portal's.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n, qt6-wayland")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "qt6-gtk-platformtheme, qt6-xdgdesktopportal-platformtheme")
 
 # What Debian asks of every package beside the program: the copyright in its
 # machine-readable form, the changelog and a manual page, the last two
@@ -40,6 +44,10 @@ if(UNIX AND NOT APPLE)
     add_custom_target(quendro_package_docs ALL DEPENDS ${compressed})
     install(FILES pkg/debian/copyright ${docs}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
     install(FILES ${docs}/quendro.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+
+if(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
 endif()
 
 include(CPack)

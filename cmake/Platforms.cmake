@@ -3,11 +3,16 @@
 set(QUENDRO_RES_DIR ${PROJECT_SOURCE_DIR}/res)
 
 if(WIN32)
-    # A window program (no console) with its icon and version resource.
+    # A window program (no console) with its icon, version information and
+    # manifest (long paths, the current common controls, supported systems).
     set(QUENDRO_ICO ${QUENDRO_RES_DIR}/quendro.ico)
+    set(QUENDRO_MANIFEST ${QUENDRO_RES_DIR}/quendro.exe.manifest)
     configure_file(${QUENDRO_RES_DIR}/quendro.rc.in ${CMAKE_CURRENT_BINARY_DIR}/quendro.rc @ONLY)
     set_target_properties(quendro PROPERTIES WIN32_EXECUTABLE ON)
     target_sources(quendro PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/quendro.rc)
+    set_property(SOURCE ${CMAKE_CURRENT_BINARY_DIR}/quendro.rc APPEND PROPERTY
+        OBJECT_DEPENDS ${QUENDRO_ICO} ${QUENDRO_MANIFEST})
+    include(${CMAKE_CURRENT_LIST_DIR}/WindowsDeploy.cmake)
 endif()
 
 if(APPLE)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what Quendro needs on Debian 12: what building and running it
-# takes, and with --tests also what its tests and benchmarks take.
-#   setup.sh [--tests]
+# takes, with --tests also what its tests and benchmarks take, and with
+# --windows what the Windows program takes instead (scripts/windows.sh).
+#   setup.sh [--tests | --windows]
 set -euo pipefail
 
 packages=(
@@ -9,16 +10,25 @@ packages=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev libgl-dev
     libfontconfig-dev
-    # run: Qt's own translations, the fonts the windows ask for, SVG icons
-    qt6-translations-l10n fonts-wine fonts-liberation libqt6svg6
+    # run: Qt's own translations, the fonts the windows ask for, SVG icons,
+    # and Wayland as well as X11
+    qt6-translations-l10n fonts-wine fonts-liberation libqt6svg6 qt6-wayland
 )
 test_packages=(
-    # tests: an X server, real clicks and keys, the clipboard, screenshots
-    xvfb xauth xdotool xclip x11-utils imagemagick librsvg2-bin
+    # tests: an X server, real clicks and keys, an Italian keyboard, the
+    # clipboard, screenshots
+    xvfb xauth xdotool x11-xkb-utils xclip x11-utils imagemagick librsvg2-bin
     # end-to-end tests: their interpreter, and watching which files the program opens
     python3 strace
     # desktop tests: launcher and AppStream validators, the accessibility bus
     desktop-file-utils appstream python3-pyatspi at-spi2-core dbus-daemon
+    # the desktops' Open dialogs: GNOME's through Qt's GTK platform theme, and
+    # the desktop portal's on a session bus of the test's own (gdbus waits for
+    # it); GTK keeps its settings with dconf and draws its icons from SVG
+    qt6-gtk-platformtheme qt6-xdgdesktopportal-platformtheme xdg-desktop-portal xdg-desktop-portal-gtk
+    libglib2.0-bin dconf-gsettings-backend librsvg2-common
+    # Wayland tests: a compositor that needs no screen (with its screenshot tool)
+    weston
     # the Debian package test: Debian's checker, and reading the manual page
     lintian man-db
     # benchmarks (bench/): the X client that times windows
@@ -26,6 +36,20 @@ test_packages=(
 )
 if [ "${1:-}" = --tests ]; then
     packages+=("${test_packages[@]}")
+fi
+
+# The Windows program: the cross-compiler and its tools, Debian's Qt for the
+# host tools (moc, uic, rcc) and Qt's translations, perl for building the
+# Windows Qt from source, Wine to run the program and its tests, NSIS for the
+# installer.
+if [ "${1:-}" = --windows ]; then
+    packages=(
+        cmake ninja-build perl xz-utils
+        g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
+        qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+        wine wine64 fonts-wine fonts-liberation nsis
+        xvfb xauth xdotool xclip x11-utils imagemagick python3
+    )
 fi
 
 missing=()

@@ -13,8 +13,9 @@
 #       [TIMEOUT <seconds>]            120 by default
 #       [PROPERTIES <property> <value>...])   any other CTest property
 #
-# Every test runs in the C.UTF-8 locale with configuration, cache, data and
-# runtime folders of its own, made afresh under the build tree for each run
+# Every test runs in the C.UTF-8 locale, with no desktop named (so Qt's own
+# Open dialog shows), with configuration, cache, data and runtime folders of
+# its own, made afresh under the build tree for each run
 # (support/private-folders.sh); QtTest programs show their windows off
 # screen. A test whose output holds one of Qt's warnings about a connection
 # fails, whatever its exit code: a signal or slot named in a .ui file that
@@ -35,7 +36,10 @@ function(quendro_add_test name)
         set(arg_TIMEOUT 120)
     endif()
 
-    set(environment LANG=set:C.UTF-8 LC_ALL=set:C.UTF-8)
+    # No desktop's platform theme either, so Qt's own Open dialog shows
+    # wherever the tests run, unless a test asks for a desktop's.
+    set(environment LANG=set:C.UTF-8 LC_ALL=set:C.UTF-8
+        XDG_CURRENT_DESKTOP=unset: QT_QPA_PLATFORMTHEME=unset:)
     if(arg_COMMAND)
         set(command ${arg_COMMAND})
     else()
@@ -48,6 +52,10 @@ function(quendro_add_test name)
             target_link_libraries(${program} PRIVATE quendro_testsupport)
         endif()
         set(command $<TARGET_FILE:${program}> ${arg_ARGS})
+        if(WIN32)
+            # Built for Windows: run under Wine (windows/Wine.cmake).
+            set(command ${QUENDRO_WINE_RUN} ${command})
+        endif()
         list(APPEND environment QT_QPA_PLATFORM=set:offscreen)
     endif()
     foreach(entry IN LISTS arg_ENVIRONMENT)
@@ -70,4 +78,7 @@ function(quendro_add_test name)
         ENVIRONMENT_MODIFICATION "${environment}"
         FAIL_REGULAR_EXPRESSION "${QUENDRO_CONNECTION_WARNINGS}"
         ${arg_PROPERTIES})
+    if(WIN32 AND NOT arg_COMMAND)
+        quendro_wine_test(${name})
+    endif()
 endfunction()

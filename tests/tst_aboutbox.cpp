@@ -1,3 +1,4 @@
+#include "Activation.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -51,6 +52,11 @@ void TestAboutBox::initTestCase()
 void TestAboutBox::pressInfo()
 {
     QTest::mouseClick(Form1->Button3, Qt::LeftButton);
+    if (compositorPlacesAndActivates()) {
+        // The compositor brings the box to the front; the user clicks into it.
+        QTRY_VERIFY(AboutBox->isVisible());
+        QVERIFY(activate(AboutBox));
+    }
     QTRY_VERIFY(AboutBox->isActiveWindow());
 }
 
@@ -67,14 +73,16 @@ void TestAboutBox::firstShownCentredWithTheFocusInTheText()
     pressInfo();
     QVERIFY(AboutBox->isVisible());
     QCOMPARE(QApplication::focusWidget(), AboutBox->Memo1);
+    // The main window stays usable.
+    QVERIFY(!AboutBox->isModal());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    if (compositorPlacesAndActivates())
+        QSKIP("a Wayland compositor places windows itself");
     const QRect screen = AboutBox->screen()->availableGeometry();
     const QPoint offCentre = AboutBox->frameGeometry().center() - screen.center();
     // Up to half the frame off: the frame is not known before the first showing.
     QVERIFY2(qAbs(offCentre.x()) <= 4 && qAbs(offCentre.y()) <= 4,
              qPrintable(QStringLiteral("%1, %2 off centre").arg(offCentre.x()).arg(offCentre.y())));
-    // The main window stays usable.
-    QVERIFY(!AboutBox->isModal());
-    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 void TestAboutBox::enterInTheTextDoesNothing_data()
@@ -142,8 +150,7 @@ void TestAboutBox::escapeDoesNothing()
 void TestAboutBox::infoTwiceGivesOneBoxInFront()
 {
     pressInfo();
-    Form1->activateWindow();
-    QTRY_VERIFY(Form1->isActiveWindow());
+    QVERIFY(activate(Form1));
     pressInfo();
     int boxes = 0;
     for (QWidget* window : QApplication::topLevelWidgets())
@@ -183,8 +190,11 @@ void TestAboutBox::comesBackAsItWasLeft()
 
     pressInfo();
     QCOMPARE(AboutBox, box.data());
-    QCOMPARE(AboutBox->pos(), place);
     QCOMPARE(scroll->value(), scrolled);
+    if (compositorPlacesAndActivates())
+        QSKIP("a Wayland compositor places windows itself: a program can neither move its "
+              "window nor learn where it is");
+    QCOMPARE(AboutBox->pos(), place);
 }
 
 void TestAboutBox::cannotBeResized()

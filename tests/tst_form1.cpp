@@ -1,3 +1,4 @@
+#include "Activation.h"
 #include "FileDialogKeys.h"
 #include "FormUnderTest.h"
 #include "ModalDriver.h"
@@ -61,8 +62,7 @@ void TestForm1::startsWithDashesAndFocusOnChoose()
     QCOMPARE(m_form->windowTitle(), QStringLiteral("Quendro"));
     // The client area as designed (the scaled-window test scales whatever the form says).
     QCOMPARE(m_form->size(), QSize(529, 175));
-    m_form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.form()));
+    QVERIFY(activate(m_form.form()));
     QTRY_COMPARE(QApplication::focusWidget(), m_form->Button1);
 }
 
@@ -73,8 +73,15 @@ void TestForm1::confirmShowsPathAndName_data()
 
     QTest::newRow("existing file") << "lettera.txt" << true;
     QTest::newRow("spaces and several dots") << "la mia lettera.vecchia.txt" << true;
+#ifndef Q_OS_WIN
+    // Where the slash separates, a backslash is an ordinary character.
     QTest::newRow("backslash is part of the name") << "a\\b.txt" << true;
+#endif
     QTest::newRow("typed name that matches no file") << "nuovo documento.txt" << false;
+    // Beyond Windows' old MAX_PATH of 260 characters, the program declares
+    // long paths in its manifest.
+    QTest::newRow("path longer than 260 characters")
+        << QString(250, QLatin1Char('x')) + QStringLiteral(".txt") << false;
 }
 
 void TestForm1::confirmShowsPathAndName()
@@ -108,9 +115,9 @@ void TestForm1::cancelChangesNothing()
                          QStringLiteral("altro"));
         cancel(dialog);
     });
-    QCOMPARE(m_form->Edit1->text(), path);
+    QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));
     QCOMPARE(m_form->Edit2->text(), QStringLiteral("scelto.txt"));
-    QCOMPARE(m_form->OpenDialog1->FileName(), path);
+    QCOMPARE(m_form->OpenDialog1->FileName(), QDir::toNativeSeparators(path));
 }
 
 void TestForm1::secondChoiceOverwritesAndReopensAtLastPath()
@@ -132,7 +139,7 @@ void TestForm1::secondChoiceOverwritesAndReopensAtLastPath()
     });
     QCOMPARE(reopenedDir, QFileInfo(first).absolutePath());
     QCOMPARE(reopenedName, QStringLiteral("uno.txt"));
-    QCOMPARE(m_form->Edit1->text(), second);
+    QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(second));
     QCOMPARE(m_form->Edit2->text(), QStringLiteral("due.dat"));
 }
 
@@ -148,8 +155,8 @@ void TestForm1::fileNameIsLiveDuringConfirmation()
                 [&](QObject*, bool&) { seen << m_form->OpenDialog1->FileName(); });
     m_form.chooseTyped(second);
     disconnect(connection);
-    QCOMPARE(seen, QStringList{second});
-    QCOMPARE(m_form->OpenDialog1->FileName(), second);
+    QCOMPARE(seen, QStringList{QDir::toNativeSeparators(second)});
+    QCOMPARE(m_form->OpenDialog1->FileName(), QDir::toNativeSeparators(second));
 }
 
 void TestForm1::fieldsAreReadOnlyButSelectableAndCopyable()
@@ -157,14 +164,21 @@ void TestForm1::fieldsAreReadOnlyButSelectableAndCopyable()
     const QString path = m_dir.filePath(QStringLiteral("da copiare.txt"));
     m_form.chooseTyped(path);
 
-    for (QLineEdit* field : {m_form->Edit1, m_form->Edit2}) {
+    const QList<QLineEdit*> fields{m_form->Edit1, m_form->Edit2};
+    for (QLineEdit* field : fields) {
         const QString before = field->text();
         QVERIFY(field->focusPolicy() & Qt::TabFocus);
         field->setFocus();
         QTest::keyClicks(field, QStringLiteral("xyz"));
         QTest::keyClick(field, Qt::Key_Backspace);
         QCOMPARE(field->text(), before);
-
+    }
+    if (compositorPlacesAndActivates())
+        QSKIP("a Wayland compositor gives the clipboard only to a client with input from a seat, "
+              "and the headless one has no seat");
+    for (QLineEdit* field : fields) {
+        const QString before = field->text();
+        field->setFocus();
         QGuiApplication::clipboard()->clear();
         QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
@@ -235,7 +249,7 @@ void TestForm1::faultEscapingAnEventIsShownAndLoopGoesOn()
     // The program goes on: the next choice works as ever.
     const QString path = m_dir.filePath(QStringLiteral("dopo il guasto.txt"));
     m_form.chooseTyped(path);
-    QCOMPARE(m_form->Edit1->text(), path);
+    QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));
 }
 
 void TestForm1::faultInsideDialogConfirmationKeepsDialogUsable()
@@ -265,7 +279,7 @@ void TestForm1::faultInsideDialogConfirmationKeepsDialogUsable()
     QCOMPARE(shown, QStringLiteral("Errore nella conferma"));
     QVERIFY(dialogStillOpen);
     // Our own handler ran before the faulty one; the choice was never confirmed.
-    QCOMPARE(m_form->Edit1->text(), path);
+    QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));
     QVERIFY(m_form->OpenDialog1->FileName().isEmpty());
 }
 

@@ -31,6 +31,7 @@ void TestPathName::bareName_data()
     QTest::newRow("spaces and several dots") << "C:\\Dati\\la mia lettera.vecchia.txt" << backslash
                                              << true << "la mia lettera.vecchia.txt";
     QTest::newRow("trailing backslash") << "C:\\Dati\\" << backslash << true << "";
+    QTest::newRow("drive root") << "C:\\" << backslash << true << "";
     QTest::newRow("no backslash") << "lettera.txt" << backslash << false << "";
     QTest::newRow("slashes, colons and dots are ordinary")
         << "C:\\a/b:c.d" << backslash << true << "a/b:c.d";
@@ -71,6 +72,10 @@ void TestPathName::nativeSeparatorIsThisSystems()
 {
 #ifdef Q_OS_WIN
     QCOMPARE(nativeSeparator(), QLatin1Char('\\'));
+    QCOMPARE(*::bareName(u"\\\\server\\share\\file"), QStringLiteral("file"));
+    // A slash is no separator even here: the Open dialog never reports one
+    // (it turns or refuses it), and the rule takes the path as it is given.
+    QCOMPARE(*::bareName(u"C:\\Dati/lettera.txt"), QStringLiteral("Dati/lettera.txt"));
 #else
     QCOMPARE(nativeSeparator(), QLatin1Char('/'));
     QCOMPARE(*::bareName(u"/tmp/a\\b.txt"), QStringLiteral("a\\b.txt"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Qt>
+
 class QFileInfo;
 
 // What differs from one system to the next, behind one small interface: each
@@ -16,6 +18,10 @@ void preloadFontConfiguration();
 // "Times New Roman") available, from free look-alikes where the system lacks
 // them.
 void registerFonts();
+
+// How whoever started the program asked for its first window to be shown:
+// maximised, minimised, or (no state) as the window itself says.
+Qt::WindowState requestedStartState();
 
 // What a directory entry is, as its metadata tells (never its content).
 enum class FileKind {
@@ -38,3 +44,11 @@ enum class FileKind {
 // named pipe, a device or a file on a stalled disk would block whoever opened
 // it.
 FileKind fileKind(const QFileInfo& info);
+
+// Whether the window system the program will start on can be reached: on
+// Linux, whether one of the platforms Qt will try (those of the -platform
+// argument, else of QT_QPA_PLATFORM, else Wayland where the session names a
+// Wayland display and X11) finds the display it needs (DISPLAY or -display
+// for X11, WAYLAND_DISPLAY or the default wayland-0 socket for Wayland).
+// Platforms that need no display server (offscreen, vnc, ...) always can.
+bool windowSystemReachable(int argc, const char* const* argv);

@@ -4,11 +4,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QList>
 #include <QString>
 
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
+#include <algorithm>
 #include <future>
 #include <mutex>
 #include <system_error>
@@ -36,8 +41,21 @@ FileKind kindOfMode(mode_t mode)
 // whole list of fall-backs for the missing family, the faces are added under
 // both names: a scan-time rule appends "MS Sans Serif" to their family list,
 // so the family is found at once. Nothing here needs the application object.
+//
+// The configuration the faces go into is held for good: when a platform
+// plugin fails to start (a Wayland display that is gone, say), Qt destroys
+// fontconfig's current configuration and tries the next plugin, perhaps while
+// the helper thread is adding the faces. With a reference of our own the
+// configuration stays, faces and all, for the plugin Qt settles on. (So it
+// outlives Qt's own reference and stays to the end; LeakSanitizer cannot
+// follow fontconfig's offsets from it to the faces' data, and is told so.)
+FcConfig* heldConfig = nullptr;
+
 void addDialogFaces()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    const __lsan::ScopedDisabler keptToTheEnd;
+#endif
     static constexpr char rule[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>
@@ -48,7 +66,7 @@ void addDialogFaces()
   </match>
 </fontconfig>
 )";
-    FcConfig* config = FcConfigGetCurrent();
+    FcConfig* config = heldConfig = FcConfigReference(nullptr);
     if (!config)
         return;
     FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(rule), FcFalse);
@@ -77,10 +95,8 @@ std::future<void>& preloading()
 void preloadFontConfiguration()
 {
     try {
-        preloading() = std::async(std::launch::async, [] {
-            FcInit();
-            std::call_once(facesAdded(), addDialogFaces);
-        });
+        preloading() =
+            std::async(std::launch::async, [] { std::call_once(facesAdded(), addDialogFaces); });
     } catch (const std::system_error&) {
         // No thread to spare: registerFonts() does it all.
     }
@@ -94,6 +110,12 @@ void registerFonts()
     // Liberation Serif has the metrics of Times New Roman.
     QFont::insertSubstitution(QStringLiteral("Times New Roman"),
                               QStringLiteral("Liberation Serif"));
+}
+
+// A Linux launcher has no way to ask for a window state.
+Qt::WindowState requestedStartState()
+{
+    return Qt::WindowNoState;
 }
 
 // Folders, files and links are told from the status info holds: the Open
@@ -118,4 +140,63 @@ FileKind fileKind(const QFileInfo& info)
     if (::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &entry) != 0)
         return FileKind::Missing;
     return kindOfMode(entry.st_mode);
+}
+
+namespace {
+
+// The value of a Qt option given as "-name value" (or "--name value"); the
+// last one counts, as for Qt.
+QByteArray optionValue(int argc, const char* const* argv, QByteArrayView option)
+{
+    QByteArray value;
+    for (int i = 1; i + 1 < argc; ++i) {
+        QByteArrayView arg(argv[i]);
+        if (arg.startsWith("--"))
+            arg = arg.sliced(1);
+        if (arg == option)
+            value = argv[++i];
+    }
+    return value;
+}
+
+// The platform plugins Qt tries, in its order.
+QList<QByteArray> requestedPlatforms(int argc, const char* const* argv)
+{
+    QByteArray names = optionValue(argc, argv, "-platform");
+    if (names.isEmpty())
+        names = qgetenv("QT_QPA_PLATFORM");
+    if (names.isEmpty()) {
+        const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+                             qgetenv("XDG_SESSION_TYPE") == "wayland";
+        names = wayland ? "wayland;xcb" : "xcb";
+    }
+    return names.split(';');
+}
+
+bool platformReachable(const QByteArray& platform, const QByteArray& xDisplayOption)
+{
+    // A name may carry arguments: "xcb:...".
+    const qsizetype colon = platform.indexOf(':');
+    const QByteArray name = colon < 0 ? platform : platform.first(colon);
+    if (name.startsWith("xcb"))
+        return !xDisplayOption.isEmpty() || !qEnvironmentVariableIsEmpty("DISPLAY");
+    if (name.startsWith("wayland")) {
+        if (!qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            return true;
+        // Without WAYLAND_DISPLAY a Wayland client connects to wayland-0.
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        return !runtime.isEmpty() && QFileInfo::exists(QFile::decodeName(runtime + "/wayland-0"));
+    }
+    return true;
+}
+
+} // namespace
+
+bool windowSystemReachable(int argc, const char* const* argv)
+{
+    const QByteArray xDisplayOption = optionValue(argc, argv, "-display");
+    const QList<QByteArray> platforms = requestedPlatforms(argc, argv);
+    return std::any_of(platforms.cbegin(), platforms.cend(), [&](const QByteArray& platform) {
+        return platformReachable(platform, xDisplayOption);
+    });
 }

@@ -1,10 +1,24 @@
 #include "Application.h"
 
+#include "platform/Platform.h"
 #include "rules/Placement.h"
 
 #include <QCloseEvent>
 #include <QMessageBox>
 #include <QScreen>
+#include <QWindow>
+
+namespace {
+// The window's size with its frame, as far as the system tells it before the
+// window first shows: Windows knows its frame once the window exists; an X11
+// window manager frames a window only when it maps it, so there it is the
+// window's own size.
+QSize outerSize(QWidget* window)
+{
+    window->winId();
+    return window->size().grownBy(window->windowHandle()->frameMargins());
+}
+} // namespace
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
@@ -30,7 +44,10 @@ int TApplication::run()
 {
     if (m_mainForm) {
         if (QScreen* screen = m_mainForm->screen())
-            m_mainForm->move(centredPosition(screen->availableGeometry(), m_mainForm->size()));
+            m_mainForm->move(centredPosition(screen->availableGeometry(), outerSize(m_mainForm)));
+        // Maximised or minimised if its launcher asked; it comes back to the
+        // centre when restored.
+        m_mainForm->setWindowState(requestedStartState());
         m_mainForm->show();
     }
     return exec();

@@ -9,6 +9,7 @@
 #include <QCompleter>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QScreen>
@@ -113,8 +114,16 @@ void TOpenDialog::place()
 bool TOpenDialog::Execute()
 {
     QFileDialog* dialog = ensureDialog();
-    if (!m_fileName.isEmpty())
-        dialog->selectFile(QDir::fromNativeSeparators(m_fileName));
+    if (!m_fileName.isEmpty()) {
+        const QString last = QDir::fromNativeSeparators(m_fileName);
+        // The folder is given as well as the file: the system's own dialog on
+        // Windows takes only the name from a selected file, and GTK's dialog
+        // is sent to the folder it was given first and then to the file; when
+        // it already shows the file's folder, the first move comes last and
+        // wins. Given the file's own folder, both agree.
+        dialog->setDirectory(QFileInfo(last).absolutePath());
+        dialog->selectFile(last);
+    }
     place();
     const bool confirmed = dialog->exec() == QDialog::Accepted;
     return confirmed;

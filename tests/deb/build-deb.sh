@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package of the built project with CPack and checks its
 # control data: computed library dependencies, the packages the program loads
-# at run time without linking them, the recommended Qt translations, and the
-# files a desktop needs; then lintian.
+# at run time without linking them, the recommended Qt translations and Qt
+# Wayland platform, the files a desktop and a Debian system need; and that
+# lintian, Debian's package checker, reports no error and no warning.
 #   build-deb.sh BUILD_DIR OUTPUT_DIR
 set -euo pipefail
 build=$1
@@ -34,24 +35,33 @@ done
 for pkg in fonts-wine fonts-liberation libqt6svg6; do
     grep -Eq "(^|, )$pkg(,|$| )" <<<"$depends" || fail "Depends lacks $pkg: $depends"
 done
-[ "$(field Recommends)" = qt6-translations-l10n ] || fail "Recommends is '$(field Recommends)'"
+[ "$(field Recommends)" = "qt6-translations-l10n, qt6-wayland" ] || fail "Recommends is '$(field Recommends)'"
+[ "$(field Suggests)" = "qt6-gtk-platformtheme, qt6-xdgdesktopportal-platformtheme" ] ||
+    fail "Suggests is '$(field Suggests)'"
 
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 for f in ./usr/bin/quendro \
     ./usr/share/applications/org.example.Quendro.desktop \
     ./usr/share/metainfo/org.example.Quendro.metainfo.xml \
     ./usr/share/icons/hicolor/scalable/apps/org.example.Quendro.svg \
-    ./usr/share/icons/hicolor/256x256/apps/org.example.Quendro.png; do
+    ./usr/share/icons/hicolor/256x256/apps/org.example.Quendro.png \
+    ./usr/share/man/man1/quendro.1.gz \
+    ./usr/share/doc/quendro/copyright \
+    ./usr/share/doc/quendro/changelog.gz; do
     grep -qx "$f" <<<"$contents" || fail "the package lacks $f"
 done
 
-# Debian's own checker: no error and no warning (informational notes pass).
-# It refuses to run as root only by a warning, which is left out here.
-lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1 | grep -v '^running with root privileges' || true)
-echo "-- lintian"
-[ -z "$lintian_out" ] || echo "$lintian_out"
-if grep -Eq '^[EW]: ' <<<"$lintian_out"; then
-    fail "lintian reports errors or warnings"
+# Every tag at warning level or above fails; the informational ones are shown.
+# (As root lintian says on standard error that it is best not run as root.)
+if command -v lintian >/dev/null; then
+    echo "-- lintian"
+    status=0
+    lintian --display-info --fail-on error,warning "$deb" \
+        >"$out/lintian.log" 2>"$out/lintian.err" || status=$?
+    cat "$out/lintian.log"
+    [ "$status" -eq 0 ] || fail "lintian exits with status $status: $(grep -v 'root privileges' "$out/lintian.err")"
+else
+    fail "lintian is not installed: run scripts/setup.sh"
 fi
 
 [ "$failures" -eq 0 ] || exit 1

@@ -2,7 +2,7 @@
 # Installs the built project into a scratch DESTDIR, under two prefixes, and
 # checks what a desktop gets: exactly the expected files, icons of the sizes
 # their folders claim, a launcher entry and AppStream data that validate and
-# point at each other, the program and the icon.
+# point at each other, the program and the icon, and a manual page.
 #   install-tree.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -59,6 +59,13 @@ check_prefix() {
     grep -q "<id>$id</id>" "$metainfo" || fail "the metainfo's id is not $id"
     grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
         fail "the metainfo does not launch $id.desktop"
+
+    # The manual page reads without a complaint from groff.
+    local page=$root/share/man/man1/quendro.1.gz warnings
+    warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about quendro(1): $warnings"
+    MANWIDTH=80 man -E UTF-8 -l "$page" 2>/dev/null | grep -q "quendro - show the full path" ||
+        fail "quendro(1) has no NAME line"
 }
 
 check_prefix /usr

@@ -114,6 +114,8 @@ class XServer:
 class Quendro:
     """The program running on a test server, and what a user can do with it."""
 
+    START_TIMEOUT = 30  # seconds for the main window to show
+
     def __init__(self, server, prefix=(), workdir=None, env=None):
         if not QUENDRO or not os.access(QUENDRO, os.X_OK):
             raise RuntimeError(f"QUENDRO_BIN does not name the built program: {QUENDRO!r}")
@@ -127,14 +129,18 @@ class Quendro:
         self.workdir = Path(workdir) if workdir else self.tmp / "start"
         self.workdir.mkdir(exist_ok=True)
         # No session bus: without one, D-Bus would start a bus daemon of its
-        # own for the display, which outlives the program.
-        env = dict(server.env, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=str(runtime),
-                   LANG="C.UTF-8", LC_ALL="C.UTF-8", DBUS_SESSION_BUS_ADDRESS="disabled:", **(env or {}))
+        # own for the display, which outlives the program. No desktop either,
+        # so Qt's own Open dialog shows, whatever desktop runs the tests; a
+        # test that wants a desktop's dialog names it in env (None unsets).
+        env = {**server.env, "QT_QPA_PLATFORM": "xcb", "XDG_RUNTIME_DIR": str(runtime),
+               "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "DBUS_SESSION_BUS_ADDRESS": "disabled:",
+               "XDG_CURRENT_DESKTOP": None, "QT_QPA_PLATFORMTHEME": None, **(env or {})}
+        env = {name: value for name, value in env.items() if value is not None}
         self.log_path = self.tmp / "quendro.log"
         self.log = open(self.log_path, "wb")
         self.proc = subprocess.Popen([*prefix, QUENDRO], cwd=self.workdir, env=env,
                                      stdout=self.log, stderr=subprocess.STDOUT)
-        self.main = wait_until("the main window to show", self._find_main, timeout=30)
+        self.main = wait_until("the main window to show", self._find_main, timeout=self.START_TIMEOUT)
         self.pid = self.main.pid or self.proc.pid
 
     # -- windows -----------------------------------------------------------
@@ -156,8 +162,9 @@ class Quendro:
         return self.main
 
     def dialog(self):
-        """The Open dialog, if it shows: a window that belongs to the main window."""
-        for window in self.windows():
+        """The Open dialog, if it shows: a window that belongs to the main window
+        (the program's own, or the desktop portal's)."""
+        for window in self.server.x.top_levels():
             if window.transient_for == self.main.id and not window.override_redirect:
                 return window
         return None
@@ -245,9 +252,12 @@ class Quendro:
         self.click("Button1")
         return wait_until("the Open dialog to show", self.dialog)
 
-    def enter_name(self, dialog, text):
-        """Types text into the dialog's name box (where the focus starts) and checks it arrived whole."""
+    def enter_name(self, dialog, text, field_keys=()):
+        """Types text into the dialog's name box (where the focus starts, or
+        where field_keys take it) and checks it arrived whole."""
         self.focus(dialog)
+        if field_keys:
+            self.key(*field_keys)
         seen = None
         for _ in range(3):
             self.key("ctrl+a")
@@ -451,6 +461,9 @@ class FileAccesses:
                 paths.add(_unhex(result.group(1)))
             self.calls.append((line, paths, []))
 
+    # The same, and the reading of folders, to tell when a listing is complete.
+    STRACE_LISTING = (*STRACE[:-1], STRACE[-1] + ",getdents64")
+
     def touching(self, path):
         """The calls that named path, or reached it through links."""
         wanted = {path, os.path.realpath(path)}
@@ -463,3 +476,30 @@ class FileAccesses:
             text.append(re.sub(r"((?:\\x[0-9a-f]{2})+)", lambda m: repr(_unhex(m.group(1)))[1:-1], line))
             text.extend("    " + frame for frame in stack[:25])
         return "\n".join(text)
+
+
+_GETDENTS = re.compile(r"^(\d+)\s+getdents64\(\d+<" + _HEX + r">, (.*)$")
+_GETDENTS_RESUMED = re.compile(r"^(\d+)\s+<\.\.\. getdents64 resumed>(.*)$")
+
+
+def folder_listings(log_path, folder):
+    """How often a process in a log written with FileAccesses.STRACE_LISTING
+    read folder to its end (getdents64 returned 0), as a listing does once it
+    has every entry; a call that another thread interrupted is followed to its
+    resumption."""
+    folder = os.path.realpath(folder)
+    pending = {}
+    count = 0
+    for line in Path(log_path).read_text(errors="replace").splitlines():
+        start = _GETDENTS.match(line)
+        if start:
+            pid, path, rest = start.group(1), _unhex(start.group(2)), start.group(3)
+            if rest.endswith("<unfinished ...>"):
+                pending[pid] = path
+            elif path == folder and rest.endswith(" = 0"):
+                count += 1
+            continue
+        resumed = _GETDENTS_RESUMED.match(line)
+        if resumed and pending.pop(resumed.group(1), None) == folder and resumed.group(2).endswith(" = 0"):
+            count += 1
+    return count

@@ -1,5 +1,7 @@
 #include "FileDialogKeys.h"
 
+#include "Activation.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
@@ -26,9 +28,8 @@ QLineEdit* emptiedNameBox(QWidget* dialog)
     // A completion list left up by earlier typing goes away, as a click elsewhere does.
     if (QWidget* popup = QApplication::activePopupWidget())
         popup->hide();
-    dialog->activateWindow();
     QApplication::setActiveWindow(dialog);
-    if (!QTest::qWaitForWindowActive(dialog))
+    if (!activate(dialog))
         qFatal("the file dialog did not become active");
     box->setFocus();
     if (!QTest::qWaitFor([box] { return box->hasFocus(); }))

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""The info box of quendro.exe under Wine: "INFO" shows one box, "OK" and its
+close box hide it, Escape and Enter in the memo do nothing, the caption moves."""
+
+import sys
+import unittest
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from wine_e2e import (WindowsQuendro, client_size, frame_of, quendro_e2e, session,  # noqa: E402
+                      wait_until)
+
+INFO_UI_FILE = quendro_e2e.INFO_UI_FILE
+
+TITLE = "Info"
+MEMO_START = "        <<<<<<<<<<<<< QUENDRO >>>>>>>>>>>>>>\n"
+
+
+class WindowsInfoBox(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.wine = session()
+        cls.layout = quendro_e2e.ui_geometry(INFO_UI_FILE)
+        cls.client = client_size(INFO_UI_FILE)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.close()
+
+    def start(self):
+        app = WindowsQuendro(self.wine)
+        self.addCleanup(app.close)
+        return app
+
+    def boxes(self, app):
+        return [w for w in app.windows() if w.title == TITLE]
+
+    def press_info(self, app):
+        app.click("Button3")
+        return wait_until("the info box to show", lambda: (self.boxes(app) or [None])[0])
+
+    def wait_hidden(self, app):
+        wait_until("the info box to hide", lambda: not self.boxes(app))
+
+    def point_in_box(self, box, name):
+        left, top, width, height = self.layout[name]
+        border, caption = frame_of(box, self.client)
+        return box.x + border + left + width // 2, box.y + caption + top + height // 2
+
+    def activate(self, app, box):
+        app.click_at(box.x + box.width // 3, box.y + 8)
+
+    def test_shown_once_and_hidden_by_ok_and_close_box(self):
+        app = self.start()
+        self.assertEqual(self.boxes(app), [], "the box shows at start")
+        box = self.press_info(app)
+        app.screenshot("windows-info-box", still=False)
+        app.screenshot("windows-info-box-window", box, still=False)
+        self.press_info(app)
+        self.assertEqual(len(self.boxes(app)), 1, "INFO twice gave two boxes")
+
+        app.click_at(*self.point_in_box(box, "OKButton"))
+        self.wait_hidden(app)
+
+        # Back where it was, and its close box hides it too.
+        again = self.press_info(app)
+        self.assertEqual((again.x, again.y), (box.x, box.y))
+        app.click_at(*app.close_box(again))
+        self.wait_hidden(app)
+        self.assertIsNone(app.proc.poll(), "closing the box ended the program")
+
+    def test_escape_and_enter_in_the_memo_do_nothing(self):
+        app = self.start()
+        box = self.press_info(app)
+        self.activate(app, box)
+        # The memo has the focus: it takes select all and copy.
+        self.assertTrue(app.copy_all().startswith(MEMO_START))
+        app.key("Return")
+        app.key("Escape")
+        self.assertTrue(app.copy_all().startswith(MEMO_START))
+        self.assertEqual(len(self.boxes(app)), 1, "Enter or Escape hid the box")
+        # On "OK", Enter presses it.
+        app.key("Tab", "Return")
+        self.wait_hidden(app)
+
+    def test_caption_moves(self):
+        app = self.start()
+        box = self.press_info(app)
+        left, top, width, height = self.layout["TextAnimator1"]
+        border, caption = frame_of(box, self.client)
+        panel = self.layout["Panel1"]
+        height = min(top + height, panel[1] + panel[3]) - top
+        area = (border + left, caption + top, width, height)
+        ok = self.layout["OKButton"]
+        ok = (border + ok[0], caption + ok[1], ok[2], ok[3])
+
+        def drawn():
+            # Once the button's caption shows, the whole box has been drawn.
+            picture = app.picture(app.screenshot("windows-info-caption-1", box, still=False))
+            return picture if any(sum(p) < 3 * 64 for p in picture.pixels(ok)) else None
+
+        first = wait_until("the box to be drawn", drawn).pixels(area)
+
+        def moved():
+            return app.picture(app.screenshot("windows-info-caption-2", box, still=False)).pixels(area) != first
+
+        wait_until("the caption to move", moved, timeout=5)
+
+
+if __name__ == "__main__":
+    unittest.main()

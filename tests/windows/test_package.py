@@ -1,0 +1,135 @@
+#!/usr/bin/env python3
+"""What is handed out for Windows: the portable folder and ZIP hold the
+program and exactly what it loads; quendro.exe carries its icon, version and
+manifest; the installer installs silently under Wine, the installed program
+starts, and the silent uninstall leaves nothing behind."""
+
+import os
+import re
+import struct
+import subprocess
+import sys
+import unittest
+import xml.etree.ElementTree as ElementTree
+import zipfile
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+
+from wine_e2e import WindowsQuendro, quendro_e2e, session, wait_until  # noqa: E402
+
+PORTABLE = Path(os.environ.get("QUENDRO_BIN", "")).parent
+INSTALLER = Path(os.environ.get("QUENDRO_INSTALLER", ""))
+ZIP = Path(os.environ.get("QUENDRO_PORTABLE_ZIP", ""))
+ICON = Path(quendro_e2e.UI_FILE).parent.parent / "res" / "quendro.ico"
+OBJDUMP = "x86_64-w64-mingw32-objdump"
+
+
+def imports(path):
+    dump = subprocess.run([OBJDUMP, "-p", str(path)], capture_output=True, text=True, check=True).stdout
+    return {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
+
+
+class PortableFolder(unittest.TestCase):
+    def test_holds_what_the_program_loads_and_nothing_else(self):
+        binaries = [p for p in PORTABLE.rglob("*") if p.suffix.lower() in (".exe", ".dll")]
+        names = {p.name.lower(): p for p in binaries}
+        loaded = {"quendro.exe", "qwindows.dll", "qwindowsvistastyle.dll"}  # the plugins Qt loads
+        pending = list(loaded)
+        while pending:
+            for name in imports(names[pending.pop()]):
+                if name in names and name not in loaded:
+                    loaded.add(name)
+                    pending.append(name)
+        self.assertEqual(set(names), loaded, "every binary is loaded, by the program or what it loads")
+        everything = set().union(*(imports(p) for p in binaries))
+        self.assertEqual([n for n in everything if "fontconfig" in n or "freetype" in n], [])
+        self.assertTrue((PORTABLE / "translations" / "qtbase_it.qm").is_file())
+        self.assertTrue((PORTABLE / "qt.conf").is_file())
+
+    def test_zip_holds_the_portable_folder(self):
+        with zipfile.ZipFile(ZIP) as archive:
+            zipped = {Path(*Path(n).parts[1:]).as_posix() for n in archive.namelist() if not n.endswith("/")}
+        folder = {p.relative_to(PORTABLE).as_posix() for p in PORTABLE.rglob("*") if p.is_file()}
+        self.assertEqual(zipped, folder)
+
+    def test_program_carries_icon_version_and_manifest(self):
+        exe = (PORTABLE / "quendro.exe").read_bytes()
+        # Each picture of the icon file is stored whole among the resources.
+        icon = ICON.read_bytes()
+        _, _, count = struct.unpack_from("<HHH", icon)
+        for i in range(count):
+            size, offset = struct.unpack_from("<II", icon, 6 + 16 * i + 8)
+            self.assertIn(icon[offset:offset + size], exe, f"icon picture {i}")
+        for key, value in (("ProductName", "Quendro"), ("ProductVersion", "1.0.0"),
+                           ("OriginalFilename", "quendro.exe")):
+            entry = f"{key}\0".encode("utf-16-le")
+            self.assertIn(entry, exe, key)
+            start = exe.index(entry) + len(entry)
+            start += start % 4  # values start on a 32-bit boundary
+            self.assertEqual(exe[start:start + 2 * len(value)].decode("utf-16-le"), value)
+        end = exe.index(b"</assembly>") + len(b"</assembly>")
+        manifest = exe[exe.rindex(b"<?xml", 0, end):end]
+        root = ElementTree.fromstring(manifest)
+        aware = root.find(".//{http://schemas.microsoft.com/SMI/2016/WindowsSettings}longPathAware")
+        self.assertEqual(aware.text, "true")
+        controls = [e.get("version") for e in root.iter("{urn:schemas-microsoft-com:asm.v1}assemblyIdentity")
+                    if e.get("name") == "Microsoft.Windows.Common-Controls"]
+        self.assertEqual(controls, ["6.0.0.0"])
+
+
+class Installer(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.wine = session()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.wine.close()
+
+    def uninstall_key(self):
+        return self.wine.wine("reg", "query", r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quendro")
+
+    def shortcuts(self):
+        return sorted(self.wine.c_drive().rglob("Quendro.lnk"))
+
+    def test_silent_install_start_and_uninstall(self):
+        self.assertIn("pei-x86-64", subprocess.run([OBJDUMP, "-f", str(INSTALLER)], capture_output=True,
+                                                   text=True, check=True).stdout, "a 64-bit installer")
+        folder = self.wine.c_drive() / "Program Files" / "Quendro"
+        self.assertFalse(folder.exists())
+        before = {p.relative_to(self.wine.c_drive()) for p in self.wine.c_drive().rglob("*")}
+
+        self.assertEqual(self.wine.wine(str(INSTALLER), "/S", timeout=300).returncode, 0)
+        installed = {p.relative_to(folder).as_posix() for p in folder.rglob("*") if p.is_file()}
+        portable = {p.relative_to(PORTABLE).as_posix() for p in PORTABLE.rglob("*") if p.is_file()}
+        self.assertEqual(installed, portable | {"Uninstall.exe"})
+        self.assertEqual(self.uninstall_key().returncode, 0, "no entry among the installed programs")
+        # A Start-menu entry for the program (its icon is the program's own).
+        links = self.shortcuts()
+        self.assertTrue(any("Start Menu" in str(link) for link in links), links)
+        link = links[0].read_bytes().lower()
+        self.assertTrue(b"quendro.exe" in link or "quendro.exe".encode("utf-16-le") in link, links[0])
+
+        app = WindowsQuendro(self.wine, exe=folder / "quendro.exe")
+        try:
+            self.assertEqual(app.read_field("Edit1"), "-")
+            app.screenshot("windows-installed")
+            app.click("Button2")
+            self.assertEqual(app.wait_exit(), 0)
+        finally:
+            app.close()
+
+        # The uninstaller copies itself away and runs from there, so the run
+        # ends before its work does: wait for the folder to go.
+        self.assertEqual(self.wine.wine(str(folder / "Uninstall.exe"), "/S").returncode, 0)
+        wait_until("the uninstaller to finish", lambda: not folder.exists(), timeout=120)
+        self.assertEqual(self.shortcuts(), [])
+        self.assertNotEqual(self.uninstall_key().returncode, 0, "its entry stays among the installed programs")
+        after = {p.relative_to(self.wine.c_drive()) for p in self.wine.c_drive().rglob("*")}
+        left = sorted(str(p) for p in after - before if "Temp" not in p.parts)
+        self.assertEqual(left, [], "left behind")
+
+
+if __name__ == "__main__":
+    unittest.main()

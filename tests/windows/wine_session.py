@@ -1,0 +1,272 @@
+#!/usr/bin/env python3
+"""One Wine session for the Windows tests of a test run: a fresh Wine prefix,
+one X server, one wineserver, shared by every Wine test of that run.
+
+  wine_session.py start DIR
+      Ends whatever session DIR still holds, then makes DIR/prefix anew
+      (wineboot, once for the whole run), starts a private Xvfb
+      (tests/support/xvfb.py) and keeps it and the wineserver running until stop.
+  wine_session.py stop DIR
+      Ends the session's Windows programs, its wineserver and its X server,
+      and removes the prefix.
+  wine_session.py run DIR [--dll-dir FOLDER]... -- PROGRAM [ARGUMENT]...
+      Runs a Windows program in the session (CTest's emulator for the test
+      programs); the DLL folders go on its search path (WINEPATH). Its exit
+      status is the program's.
+
+Python tests use Session(DIR): the session's environment, its X server (an
+object the harness's Quendro class drives like its own XServer) and helpers
+for Windows paths.
+
+Nothing is taken from or left in the user's home: HOME and the XDG folders of
+every Wine process point into DIR, and Wine's menu builder, which would write
+launchers for the installer's Start-menu entries into the desktop's menus, is
+switched off.
+"""
+
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE.parent / "e2e"))
+sys.path.insert(0, str(HERE.parent / "support"))
+
+import quendro_e2e  # noqa: E402
+import x11  # noqa: E402
+from xvfb import Xvfb  # noqa: E402
+
+SCREEN = (1280, 1024)
+BOOT_TIMEOUT = 300  # seconds wineboot may take on a busy machine
+
+# Debian's Wine looks for its own faces (Tahoma, MS Sans Serif, ...) under a
+# path that does not resolve ("share/wine/../fonts"), so a new prefix has none
+# of them; they go where Windows keeps its faces.
+WINE_FONTS = Path("/usr/share/wine/fonts")
+
+# What the prefix is told before the tests run: Wine draws the windows' frames
+# and title bars itself, as Windows does (there is no window manager, and the
+# tests click the real close box); a crash ends the program instead of opening
+# the debugger's dialog; and "Times New Roman", which Wine does not ship, is
+# the metric twin every Debian with fonts-liberation has (Wine's own way to
+# stand a face in for another), as any Windows has the face itself.
+REGISTRY = r"""REGEDIT4
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="{managed}"
+
+[HKEY_CURRENT_USER\Software\Wine\WineDbg]
+"ShowCrashDialog"=dword:00000000
+
+[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
+"Times New Roman"="Liberation Serif"
+"""
+
+
+def _session_file(directory):
+    return Path(directory) / "session.json"
+
+
+def _base_env(directory, display):
+    directory = Path(directory).resolve()
+    home = directory / "home"
+    return {
+        "DISPLAY": display,
+        "WINEPREFIX": str(directory / "prefix"),
+        "WINEDEBUG": "-all",
+        # No Mono or Gecko to install, no launchers written for Start-menu entries.
+        "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
+        "HOME": str(home),
+        "XDG_CONFIG_HOME": str(home / "config"),
+        "XDG_DATA_HOME": str(home / "data"),
+        "XDG_CACHE_HOME": str(home / "cache"),
+        "XDG_RUNTIME_DIR": str(home / "runtime"),
+        "LANG": "C.UTF-8",
+        "LC_ALL": "C.UTF-8",
+    }
+
+
+def windows_path(path):
+    """A Unix path as Windows programs under Wine name it (drive Z: is /)."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+class AttachedServer(quendro_e2e.XServer):
+    """The session's X server, as the end-to-end harness drives a server it
+    started itself; stop() only closes this connection."""
+
+    def __init__(self, display, env):  # noqa: super().__init__ would start a server
+        self.name = display
+        self.x = x11.Display(display)
+        self.width, self.height = self.x.screen_size()
+        self.env = env
+        self.proc = None
+
+    def stop(self):
+        self.x.close()
+
+
+class Session:
+    """A running session, as its start left it in DIR."""
+
+    def __init__(self, directory):
+        self.directory = Path(directory)
+        info = json.loads(_session_file(directory).read_text())
+        self.env = dict(os.environ, **info["env"])
+        self.prefix = Path(info["env"]["WINEPREFIX"])
+        self.display = info["env"]["DISPLAY"]
+        self._server = None
+
+    @property
+    def server(self):
+        if self._server is None:
+            self._server = AttachedServer(self.display, self.env)
+        return self._server
+
+    def close(self):
+        if self._server is not None:
+            self._server.stop()
+            self._server = None
+
+    def c_drive(self):
+        return self.prefix / "drive_c"
+
+    def wine(self, *args, **kwargs):
+        """Runs a Wine command in the session and waits for it."""
+        kwargs.setdefault("timeout", 120)
+        kwargs.setdefault("capture_output", True)
+        return subprocess.run(["wine", *args], env=self.env, **kwargs)
+
+
+def _detached(args, env, log):
+    """Starts a program that outlives this one, holding none of its pipes."""
+    return subprocess.Popen(args, env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log,
+                            start_new_session=True)
+
+
+def start(directory, wine_frames=True):
+    """wine_frames=False leaves the windows' frames to a window manager, as
+    Wine does by default: the windows are then ordinary X top-levels (not
+    override-redirect ones), which is what the benchmark's probe watches."""
+    directory = Path(directory).resolve()
+    if _session_file(directory).exists():
+        stop(directory)
+    shutil.rmtree(directory, ignore_errors=True)
+    directory.mkdir(parents=True)
+    with open(directory / "xvfb.log", "wb") as log:
+        server = Xvfb(SCREEN, log=log)  # it stays; stop() ends it
+    env_vars = _base_env(directory, server.display)
+    _session_file(directory).write_text(json.dumps({"env": env_vars, "xvfb_pid": server.process.pid}))
+    for folder in ("config", "data", "cache", "runtime"):
+        (directory / "home" / folder).mkdir(parents=True, exist_ok=True)
+    os.chmod(directory / "home" / "runtime", 0o700)
+
+    env = dict(os.environ, **env_vars)
+    Path(env["WINEPREFIX"]).mkdir()
+    started = time.monotonic()
+    with open(directory / "wine.log", "ab") as log:
+        # Kept running until stop, so each test starts its program at once.
+        _detached(["wineserver", "--persistent"], env, log).wait(30)
+        boot = _detached(["wine", "wineboot", "--init"], env, log)
+        try:
+            status = boot.wait(BOOT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            boot.kill()
+            raise SystemExit(f"wineboot did not finish in {BOOT_TIMEOUT} s; see {directory / 'wine.log'}")
+        if status != 0:
+            raise SystemExit(f"wineboot failed ({status}); see {directory / 'wine.log'}")
+
+        fonts = Path(env["WINEPREFIX"]) / "drive_c" / "windows" / "Fonts"
+        fonts.mkdir(parents=True, exist_ok=True)
+        for face in WINE_FONTS.iterdir():
+            target = fonts / face.name
+            if not target.exists():
+                target.symlink_to(face)
+        settings = directory / "settings.reg"
+        settings.write_text(REGISTRY.replace("{managed}", "N" if wine_frames else "Y"))
+        if subprocess.run(["wine", "regedit", "/S", str(settings)], env=env, stdin=subprocess.DEVNULL,
+                          stdout=log, stderr=log, timeout=120).returncode != 0:
+            raise SystemExit(f"the prefix's settings were not taken; see {directory / 'wine.log'}")
+    print(f"Wine session in {directory} on display {server.display}, "
+          f"prefix made in {time.monotonic() - started:.1f} s")
+
+
+def stop(directory):
+    directory = Path(directory)
+    try:
+        info = json.loads(_session_file(directory).read_text())
+    except FileNotFoundError:
+        return
+    env = dict(os.environ, **info["env"])
+    subprocess.run(["wineserver", "--kill"], env=env, stdin=subprocess.DEVNULL,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60, check=False)
+    pid = info["xvfb_pid"]
+
+    def ended():
+        try:  # reaped here when this process started it
+            os.waitpid(pid, os.WNOHANG)
+        except ChildProcessError:
+            pass
+        return not Path(f"/proc/{pid}").exists()
+
+    try:
+        os.kill(pid, signal.SIGTERM)
+        quendro_e2e.wait_until("the X server to end", ended, 20)
+    except ProcessLookupError:
+        pass
+    _session_file(directory).unlink()
+    shutil.rmtree(Path(info["env"]["WINEPREFIX"]), ignore_errors=True)
+    print(f"Wine session in {directory} ended")
+
+
+def run(directory, argv):
+    dll_dirs = []
+    while argv and argv[0] == "--dll-dir":
+        dll_dirs.append(argv[1])
+        argv = argv[2:]
+    if not argv or argv[0] != "--" or len(argv) < 2:
+        raise SystemExit("usage: wine_session.py run DIR [--dll-dir FOLDER]... -- PROGRAM [ARGUMENT]...")
+    session = Session(directory)
+    env = dict(session.env)
+    if dll_dirs:
+        env["WINEPATH"] = ";".join(windows_path(d) for d in dll_dirs)
+    os.execvpe("wine", ["wine", *with_qt_settings(env, argv[1:])], env)
+
+
+def with_qt_settings(env, command):
+    """The command, run so that it sees the QT_* variables of env.
+
+    Wine hands a Windows program the Unix environment less every QT_*
+    variable (meant for the system's own Qt, not a Windows one), so those the
+    tests set go in through cmd's set. QT_FORCE_STDERR_LOGGING makes Qt and
+    QtTest write to the program's standard output and error rather than to
+    the debugger's log.
+    """
+    settings = {"QT_FORCE_STDERR_LOGGING": "1"}
+    settings.update((name, value) for name, value in env.items() if name.startswith("QT_"))
+    prelude = []
+    for name, value in sorted(settings.items()):
+        if any(c in value for c in '%"^&|<> '):
+            raise SystemExit(f"{name}={value!r}: cannot hand that value to cmd")
+        prelude += ["set", f"{name}={value}&&"]
+    return ["cmd", "/c", *prelude, *command]
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[1] == "start":
+        start(argv[2])
+    elif len(argv) >= 3 and argv[1] == "stop":
+        stop(argv[2])
+    elif len(argv) >= 3 and argv[1] == "run":
+        run(argv[2], argv[3:])
+    else:
+        raise SystemExit(__doc__)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
