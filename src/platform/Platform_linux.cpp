@@ -9,6 +9,9 @@
 
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include <algorithm>
 #include <future>
@@ -43,11 +46,16 @@ FileKind kindOfMode(mode_t mode)
 // plugin fails to start (a Wayland display that is gone, say), Qt destroys
 // fontconfig's current configuration and tries the next plugin, perhaps while
 // the helper thread is adding the faces. With a reference of our own the
-// configuration stays, faces and all, for the plugin Qt settles on.
+// configuration stays, faces and all, for the plugin Qt settles on. (So it
+// outlives Qt's own reference and stays to the end; LeakSanitizer cannot
+// follow fontconfig's offsets from it to the faces' data, and is told so.)
 FcConfig* heldConfig = nullptr;
 
 void addDialogFaces()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    const __lsan::ScopedDisabler keptToTheEnd;
+#endif
     static constexpr char rule[] = R"(<?xml version="1.0"?>
 <!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
 <fontconfig>

@@ -10,6 +10,8 @@
 # (it asks the missing keyboard for its text input while drawing a text
 # cursor); the headless compositor has none, so Qt's compose input context
 # stands in (QT_IM_MODULE=compose), as on a desktop without an input method.
+# In the sanitizer build, LeakSanitizer passes over what Qt's Wayland platform
+# itself leaves allocated at the end (lsan-suppressions.txt).
 #   with-weston.sh COMMAND [ARGUMENT...]
 # Exits with the command's status.
 set -euo pipefail
@@ -39,6 +41,9 @@ for ((i = 0; i < 200; i++)); do
 done
 [ -S "$runtime/$socket" ] || { echo "FAIL: weston made no socket"; exit 1; }
 
+here=$(cd "$(dirname "$0")" && pwd)
+lsan_options="suppressions=$here/lsan-suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 status=0
-env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_IM_MODULE=compose "$@" || status=$?
+env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_IM_MODULE=compose \
+    LSAN_OPTIONS="$lsan_options" "$@" || status=$?
 exit "$status"
