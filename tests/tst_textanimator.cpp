@@ -28,6 +28,15 @@ std::unique_ptr<TTextAnimator> stillCaption(const QString& caption,
     return animator;
 }
 
+// The caption "Quendro" on a window, running: one tick every delay ms.
+TTextAnimator* captionOn(QWidget& window, int delay)
+{
+    auto* animator = new TTextAnimator(&window);
+    animator->setCaption(QStringLiteral("Quendro"));
+    animator->setDelay(delay);
+    return animator;
+}
+
 // Counts an object's timer events and records the areas it is asked to paint.
 class EventSpy : public QObject
 {
@@ -254,9 +263,7 @@ void TestTextAnimator::hiddenItWaitsThenCatchesUpOnShowing()
     QElapsedTimer sinceBefore;
     sinceBefore.start();
     QWidget window;
-    auto* animator = new TTextAnimator(&window);
-    animator->setCaption(QStringLiteral("Quendro"));
-    animator->setDelay(delay);
+    auto* animator = captionOn(window, delay);
     QElapsedTimer sinceAfter;
     sinceAfter.start();
     EventSpy spy(animator);
@@ -289,9 +296,7 @@ void TestTextAnimator::inactiveStandsStill()
 {
     const int delay = 20;
     QWidget window;
-    auto* animator = new TTextAnimator(&window);
-    animator->setCaption(QStringLiteral("Quendro"));
-    animator->setDelay(delay);
+    auto* animator = captionOn(window, delay);
     animator->setActive(false);
     window.show();
     const QList<int> still = growths(animator->animation());
@@ -308,9 +313,7 @@ void TestTextAnimator::newDelayTakesOverWhileRunning()
 {
     const int delay = 20;
     QWidget window;
-    auto* animator = new TTextAnimator(&window);
-    animator->setCaption(QStringLiteral("Quendro"));
-    animator->setDelay(delay);
+    auto* animator = captionOn(window, delay);
     window.show();
     EventSpy spy(animator);
     QTRY_VERIFY(spy.timers >= 2);
@@ -337,10 +340,8 @@ void TestTextAnimator::aTickRepaintsOnlyTheCaption()
     window.resize(400, 200);
     auto* neighbour = new QLabel(QStringLiteral("altro"), &window);
     neighbour->setGeometry(300, 150, 80, 20);
-    auto* animator = new TTextAnimator(&window);
+    auto* animator = captionOn(window, 20);
     animator->move(20, 20);
-    animator->setCaption(QStringLiteral("Quendro"));
-    animator->setDelay(20);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QTRY_VERIFY(!animator->visibleRegion().isEmpty());

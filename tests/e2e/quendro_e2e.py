@@ -396,6 +396,16 @@ class Picture:
         return [self.pixel(x, y) for y in range(top, top + height) for x in range(left, left + width)]
 
 
+def start_for(test, server, **kwargs):
+    """The program started for a unittest case: it goes when the case ends,
+    and the case fails if a sanitizer reported anything meanwhile."""
+    app = Quendro(server, **kwargs)
+    test.addCleanup(app.close)
+    # Runs before close(), while the program's output is still there.
+    test.addCleanup(lambda: test.assertEqual(sanitizer_reports(app.output()), [], app.output()))
+    return app
+
+
 def without_leak_check():
     """Environment for a run that LeakSanitizer cannot judge: one under ptrace
     (LeakSanitizer does not work there), or one that Qt ends with exit() from

@@ -20,8 +20,8 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
-from quendro_e2e import (INFO_UI_FILE, SHOTS, Quendro, XServer, exit_description,  # noqa: E402
-                         missing_tools, sanitizer_reports, ui_geometry, wait_until)
+from quendro_e2e import (INFO_UI_FILE, SHOTS, XServer, exit_description,  # noqa: E402
+                         missing_tools, sanitizer_reports, start_for, ui_geometry, wait_until)
 
 TITLE = "Info"
 SIZE = (378, 370)
@@ -55,11 +55,7 @@ class InfoBox(unittest.TestCase):
     # -- helpers ---------------------------------------------------------------
 
     def start(self):
-        app = Quendro(self.server)
-        self.addCleanup(app.close)
-        # Runs before close(), while the program's output is still there.
-        self.addCleanup(lambda: self.assertEqual(sanitizer_reports(app.output()), [], app.output()))
-        return app
+        return start_for(self, self.server)
 
     @staticmethod
     def boxes(app, mapped_only=True):

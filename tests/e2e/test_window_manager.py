@@ -11,8 +11,8 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 
 from desktop_session import WM_TOOLS, WindowManager  # noqa: E402
-from quendro_e2e import (INFO_UI_FILE, Quendro, XServer, missing_tools,  # noqa: E402
-                         sanitizer_reports, ui_geometry, wait_until)
+from quendro_e2e import (INFO_UI_FILE, XServer, missing_tools, start_for,  # noqa: E402
+                         ui_geometry, wait_until)
 
 TITLE = "Info"
 INFO_LAYOUT = ui_geometry(INFO_UI_FILE)
@@ -37,11 +37,7 @@ class UnderMutter(unittest.TestCase):
         cls.server.stop()
 
     def start(self):
-        app = Quendro(self.server)
-        self.addCleanup(app.close)
-        # Runs before close(), while the program's output is still there.
-        self.addCleanup(lambda: self.assertEqual(sanitizer_reports(app.output()), [], app.output()))
-        return app
+        return start_for(self, self.server)
 
     @staticmethod
     def box(app):
