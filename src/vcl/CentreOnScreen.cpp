@@ -77,7 +77,7 @@ private:
     void check()
     {
         const QMargins frame = frameOf(m_window);
-        if (frame.isNull())
+        if (frame.isNull() || !m_window->screen())
             return;
         // Moved by nobody but us: the client area is where it was put.
         if (m_window->geometry().topLeft() == m_client && frame != m_guess)

@@ -22,8 +22,8 @@ public:
     explicit TOpenDialog(QWidget* parent = nullptr);
     ~TOpenDialog() override;
 
-    // Runs the dialog modally; true if the user confirmed a file. It returns
-    // whatever the dialog shown: Qt's own, or the desktop's.
+    // Runs the dialog modally, Qt's own or the desktop's; true if the user
+    // confirmed a file.
     bool Execute();
 
     // The full path of the choice being confirmed while CanClose runs; the
