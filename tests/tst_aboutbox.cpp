@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -38,6 +39,7 @@ private slots:
     void textLines_data();
     void textLines();
     void wordsBreakOnlyWhenWiderThanTheText();
+    void wordsBreakOnlyWhenWiderThanTheTextAtAnyWidth();
     void closingTheMainWindowQuitsWithTheBoxShowing_data();
     void closingTheMainWindowQuitsWithTheBoxShowing();
 
@@ -253,6 +255,38 @@ void TestAboutBox::textLines()
         QCOMPARE(text.mid(spaces), rest);
 }
 
+namespace {
+// The words of the text (runs of anything but spaces) that run over more
+// than one line: those that alone would fit on a line, and those that would
+// not, each with its line of the text.
+struct WordsAcrossLines
+{
+    QStringList cut;
+    QStringList wider;
+};
+
+WordsAcrossLines wordsAcrossLines(const QTextDocument* text)
+{
+    const qreal lineWidth = text->textWidth() - 2 * text->documentMargin();
+    const QFontMetricsF metrics(text->defaultFont());
+    const QRegularExpression words(QStringLiteral("\\S+"));
+    WordsAcrossLines found;
+    for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (const QRegularExpressionMatch& word : words.globalMatch(block.text())) {
+            const int first = layout->lineForTextPosition(int(word.capturedStart())).lineNumber();
+            const int last = layout->lineForTextPosition(int(word.capturedEnd()) - 1).lineNumber();
+            if (first == last)
+                continue;
+            const bool wider = metrics.horizontalAdvance(word.captured()) > lineWidth;
+            (wider ? found.wider : found.cut)
+                << QStringLiteral("%1 (line %2)").arg(word.captured()).arg(block.blockNumber() + 1);
+        }
+    }
+    return found;
+}
+} // namespace
+
 // Lines wrap at spaces, as in the classic edit control: a word is broken
 // across lines only when it alone is wider than a line. And a click on a
 // letter puts the cursor there, wherever the lines broke.
@@ -261,37 +295,45 @@ void TestAboutBox::wordsBreakOnlyWhenWiderThanTheText()
     pressInfo();
     TMemo* memo = AboutBox->Memo1;
     QTextDocument* text = memo->document();
-    const qreal lineWidth = text->textWidth() - 2 * text->documentMargin();
-    QVERIFY(lineWidth > 100);
-    const QFontMetricsF metrics(text->defaultFont());
-    const QRegularExpression words(QStringLiteral("\\S+"));
-    QStringList broken;
-    QStringList cut;
-    QList<int> missedClicks;
-    for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* layout = block.layout();
-        QVERIFY(layout && layout->lineCount() > 0);
-        for (const QRegularExpressionMatch& word : words.globalMatch(block.text())) {
-            const int first = layout->lineForTextPosition(int(word.capturedStart())).lineNumber();
-            const int last = layout->lineForTextPosition(int(word.capturedEnd()) - 1).lineNumber();
-            const bool wider = metrics.horizontalAdvance(word.captured()) > lineWidth;
-            if (first != last)
-                (wider ? broken : cut) << QStringLiteral("%1 (line %2)")
-                                              .arg(word.captured())
-                                              .arg(block.blockNumber() + 1);
-        }
-        for (int at = block.position(); at < block.position() + block.length() - 1; ++at) {
-            QTextCursor cursor(text);
-            cursor.setPosition(at);
-            const QRect letter = memo->cursorRect(cursor);
-            if (memo->cursorForPosition(QPoint(letter.x(), letter.center().y())).position() != at)
-                missedClicks << at;
-        }
+    QVERIFY(text->textWidth() > 100);
+    const WordsAcrossLines found = wordsAcrossLines(text);
+    QVERIFY2(found.cut.isEmpty(), qPrintable(QStringLiteral("cut: ") + found.cut.join(u", ")));
+    // The long rule is wider than the text whatever the face: it is broken.
+    QVERIFY2(found.wider.contains(QString(105, u'-') + QStringLiteral(" (line 28)")),
+             qPrintable(found.wider.join(u", ")));
+
+    QStringList missedClicks;
+    for (int at = 0; at < text->characterCount() - 1; ++at) {
+        QTextCursor cursor(text);
+        cursor.setPosition(at);
+        const QRect letter = memo->cursorRect(cursor);
+        const int clicked =
+            memo->cursorForPosition(QPoint(letter.x(), letter.center().y())).position();
+        if (clicked != at && text->characterAt(at) != QChar::ParagraphSeparator)
+            missedClicks << QStringLiteral("%1 at %2,%3 gave %4")
+                                .arg(at)
+                                .arg(letter.x())
+                                .arg(letter.y())
+                                .arg(clicked);
     }
-    QCOMPARE(cut, QStringList());
-    // The long rule is wider than the text: it is broken, and nothing is lost.
-    QCOMPARE(broken, QStringList{QString(105, u'-') + QStringLiteral(" (line 28)")});
-    QCOMPARE(missedClicks, QList<int>());
+    QVERIFY2(missedClicks.isEmpty(), qPrintable(missedClicks.join(u", ")));
+}
+
+// The same at any width: whatever the face the system gives the font, the
+// lines break where the words allow it (the text holds "C++,", "e-mail:",
+// web addresses, a date with slashes, words in brackets).
+void TestAboutBox::wordsBreakOnlyWhenWiderThanTheTextAtAnyWidth()
+{
+    TMemo* memo = AboutBox->Memo1;
+    const QSize designed = memo->size();
+    const auto restore = qScopeGuard([&] { memo->resize(designed); });
+    QStringList cut;
+    for (int width = 90; width <= 480; width += 3) {
+        memo->resize(width, designed.height());
+        for (const QString& word : wordsAcrossLines(memo->document()).cut)
+            cut << QStringLiteral("%1 at %2 px").arg(word).arg(width);
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("cut: ") + cut.join(u", ")));
 }
 
 void TestAboutBox::closingTheMainWindowQuitsWithTheBoxShowing_data()

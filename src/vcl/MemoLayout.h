@@ -6,10 +6,11 @@
 class QTextDocument;
 
 // Lays out a plain-text document the way the classic edit control wraps it:
-// a line breaks at a space, and a word is broken anywhere only when it alone
-// is wider than the line. Qt's own layout breaks a word that would fit whole
-// on the next line when nothing but spaces comes before it on its line (a
-// line of text pushed right with spaces).
+// a line breaks at a space, and a word is broken only when it alone is wider
+// than the line. Qt's own layout breaks a line wherever the Unicode rules
+// allow (inside "e-mail" or "C++", after a slash), and breaks a word anywhere
+// when nothing but spaces comes before it on its line (a line of text pushed
+// right with spaces), though it would fit whole on the next.
 class MemoLayout : public QAbstractTextDocumentLayout
 {
     Q_OBJECT
