@@ -309,7 +309,13 @@ void TestAboutBox::wordsBreakOnlyWhenWiderThanTheText()
         const QRect letter = memo->cursorRect(cursor);
         const int clicked =
             memo->cursorForPosition(QPoint(letter.x(), letter.center().y())).position();
-        if (clicked != at && text->characterAt(at) != QChar::ParagraphSeparator)
+        // Spaces a line breaks after may hang past its edge, where no click
+        // can reach them (as in the classic control).
+        const QTextBlock block = text->findBlock(at);
+        const QTextLine line = block.layout()->lineForTextPosition(at - block.position());
+        const bool hanging = text->characterAt(at).isSpace() &&
+                             line.cursorToX(at - block.position()) >= line.x() + line.width();
+        if (clicked != at && !hanging && text->characterAt(at) != QChar::ParagraphSeparator)
             missedClicks << QStringLiteral("%1 at %2,%3 gave %4")
                                 .arg(at)
                                 .arg(letter.x())

@@ -70,6 +70,24 @@ class WindowsInfoBox(unittest.TestCase):
         self.wait_hidden(app)
         self.assertIsNone(app.proc.poll(), "closing the box ended the program")
 
+    def test_a_click_brings_either_window_in_front(self):
+        app = self.start()
+        box = self.press_info(app)
+
+        def in_front(window):
+            return [w.id for w in app.windows()][-1:] == [window.id]
+
+        wait_until("the info box in front", lambda: in_front(box))
+        app.screenshot("windows-info-box-in-front", still=False)
+        # The main window is wider than the box: its left end shows beside it.
+        main = app.main
+        self.assertLess(main.x, box.x)
+        app.click_at((main.x + box.x) // 2, main.y + main.height // 2)
+        wait_until("the main window in front", lambda: in_front(main))
+        app.screenshot("windows-main-in-front", still=False)
+        self.activate(app, box)
+        wait_until("the info box in front again", lambda: in_front(box))
+
     def test_escape_and_enter_in_the_memo_do_nothing(self):
         app = self.start()
         box = self.press_info(app)
