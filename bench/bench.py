@@ -22,10 +22,11 @@ import sys
 import tempfile
 import time
 
-# The tests' private X server and the forms' layout.
+# The tests' private X server, session bus and the forms' layout.
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
 from ui_layout import centre  # noqa: E402
+import session_bus  # noqa: E402
 from xvfb import Xvfb  # noqa: E402
 
 # Window-relative centres of the main window's buttons, "Scegli file" and
@@ -62,37 +63,15 @@ def parse_args():
     return p.parse_args()
 
 
-SESSION_BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir={dir}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
-
-
 class SessionBus:
-    """A private D-Bus session bus, as a desktop session has one. Without it Qt
-    would autolaunch a bus (dbus-launch) from inside whichever program starts
-    first and leave it running; no service directories, so nothing is
-    activated on it either."""
+    """A private D-Bus session bus (tests/support/session_bus.py), with no
+    services to start."""
 
     def __init__(self, folder):
-        config = os.path.join(folder, "session.conf")
-        with open(config, "w") as f:
-            f.write(SESSION_BUS_CONFIG.format(dir=folder))
-        self.process = subprocess.Popen(["dbus-daemon", "--config-file", config, "--nofork",
-                                         "--print-address=1"], stdout=subprocess.PIPE, text=True)
-        self.address = self.process.stdout.readline().strip()
-        if not self.address:
-            self.process.kill()
-            sys.exit("bench: dbus-daemon did not start")
+        try:
+            self.process, self.address = session_bus.start(folder)
+        except RuntimeError as error:
+            sys.exit(f"bench: {error}")
 
     def stop(self):
         self.process.terminate()

@@ -55,6 +55,17 @@ def application():
     return None
 
 
+def wait_for_program(program):
+    """The started program's application on the accessibility bus, once it is
+    there; fails at once if the program ends first."""
+    def started():
+        if program.poll() is not None:
+            raise Failure(f"the program ended at start with status {program.returncode}")
+        return application()
+
+    return wait_for("the program on the accessibility bus", started)
+
+
 def find(root, role, name):
     return pyatspi.findDescendant(
         root, lambda o: o.getRole() == role and o.name == name, breadth_first=True)
@@ -117,12 +128,7 @@ def run(quendro, out):
     env["LANG"] = "it_IT.UTF-8"
     program = subprocess.Popen([quendro], env=env)
     try:
-        def started():
-            if program.poll() is not None:
-                raise Failure(f"the program ended at start with status {program.returncode}")
-            return application()
-
-        app = wait_for("the program on the accessibility bus", started)
+        app = wait_for_program(program)
         fields = {}
         for field, label in (("Percorso completo", "Percorso completo"), ("Nome del file", "Quendro")):
             edit = wait_for(f"the field '{field}'", lambda f=field: find(app, pyatspi.ROLE_TEXT, f))
@@ -199,16 +205,20 @@ def run(quendro, out):
         os.rmdir(folder)
 
 
-def main():
+def script_main(run_checks, passed):
+    """main() of a script run as SCRIPT QUENDRO OUTPUT_FOLDER: runs
+    run_checks(quendro, out) and says PASS (with passed) or FAIL; the exit
+    status."""
     quendro, out = sys.argv[1], sys.argv[2]
     try:
-        run(quendro, out)
+        run_checks(quendro, out)
     except Failure as failure:
         print(f"FAIL: {failure}")
         return 1
-    print("PASS: both fields found by name over AT-SPI and read back after a choice; info box named")
+    print(f"PASS: {passed}")
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(script_main(run, "both fields found by name over AT-SPI and read back after a choice; "
+                              "info box named"))

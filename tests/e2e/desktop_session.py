@@ -16,27 +16,14 @@ import subprocess
 import tempfile
 from pathlib import Path
 
-from quendro_e2e import TOOL_TIMEOUT, wait_until
+from quendro_e2e import TOOL_TIMEOUT, wait_until  # which puts tests/support on the path
+
+import session_bus  # noqa: E402  (tests/support)
 
 PORTAL = "/usr/libexec/xdg-desktop-portal"
 PORTAL_GTK = "/usr/libexec/xdg-desktop-portal-gtk"
 DCONF_SERVICE = "/usr/share/dbus-1/services/ca.desrt.dconf.service"
 TOOLS = ("dbus-daemon", "gdbus")
-
-# The bus of a desktop session, with one folder of services it may start.
-BUS_CONFIG = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir={runtime}</listen>
-  <servicedir>{services}</servicedir>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
 
 
 def missing_tools(portal=False):
@@ -75,19 +62,14 @@ class DesktopSession:
         self._log = open(self.log_path, "wb")
 
     def start_bus(self, x_env):
-        """Starts the session bus; its address joins env."""
+        """Starts the session bus (tests/support/session_bus.py); its address
+        joins env."""
         services = self.root / "services"
         services.mkdir()
         if os.path.exists(DCONF_SERVICE):
             shutil.copy(DCONF_SERVICE, services)
-        config = self.root / "bus.conf"
-        config.write_text(BUS_CONFIG.format(runtime=self.runtime, services=services))
-        bus = self._spawn(["dbus-daemon", f"--config-file={config}", "--nofork", "--print-address=1"],
-                          x_env, stdout=subprocess.PIPE)
-        address = bus.stdout.readline().decode().strip()
-        bus.stdout.close()
-        if not address:
-            raise RuntimeError(f"the session bus did not start; see {self.log_path}")
+        bus, address = session_bus.start(str(self.runtime), str(services), **self._popen_args(x_env))
+        self._adopt(bus)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
         return address
 
@@ -107,13 +89,18 @@ class DesktopSession:
             raise RuntimeError(f"{name} did not appear on the session bus: {result.stderr.decode()}"
                                f"; see {self.log_path}")
 
-    def _spawn(self, args, x_env, stdout=None):
-        env = {**x_env, **self.env}
-        proc = subprocess.Popen(args, env=env, stdout=stdout or self._log, stderr=self._log,
-                                process_group=self._group or 0)
+    def _popen_args(self, x_env):
+        # One process group for all the session starts, led by its first process.
+        return {"env": {**x_env, **self.env}, "stderr": self._log, "process_group": self._group or 0}
+
+    def _adopt(self, proc):
         if self._group is None:
             self._group = proc.pid
         self._procs.append(proc)
+
+    def _spawn(self, args, x_env):
+        proc = subprocess.Popen(args, stdout=self._log, **self._popen_args(x_env))
+        self._adopt(proc)
         return proc
 
     def output(self):

@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 
 import pyatspi  # noqa: E402
 
-from atspi_fields import TIMEOUT, Failure, application, expect, find, wait_for  # noqa: E402
+from atspi_fields import TIMEOUT, expect, find, script_main, wait_for, wait_for_program  # noqa: E402
 
 
 def showing(accessible):
@@ -66,12 +66,7 @@ def run(quendro, out):
     with open(log_path, "wb") as log:
         program = subprocess.Popen([quendro], env=env, stdout=log, stderr=subprocess.STDOUT)
     try:
-        def started():
-            if program.poll() is not None:
-                raise Failure(f"the program ended at start with status {program.returncode}")
-            return application()
-
-        app = wait_for("the program on the accessibility bus", started)
+        app = wait_for_program(program)
         main = wait_for("the main window to show", lambda: next(
             (w for w in app if w.name == "Quendro" and showing(w)), None))
         libraries = loaded_libraries(program.pid)
@@ -100,17 +95,6 @@ def run(quendro, out):
         shutil.rmtree(home, ignore_errors=True)
 
 
-def main():
-    quendro, out = sys.argv[1], sys.argv[2]
-    try:
-        run(quendro, out)
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        return 1
-    print("PASS: a native Wayland client; its window showed, the info box came and went, "
-          "Chiudi ended it with exit status 0, nothing on standard error")
-    return 0
-
-
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(script_main(run, "a native Wayland client; its window showed, the info box came and went, "
+                              "Chiudi ended it with exit status 0, nothing on standard error"))
