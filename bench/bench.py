@@ -472,6 +472,7 @@ def main():
                               f"over {args.idle:g} s", "", column(runs, f"{key}_csw"), None, "0", all_zero)
             else:
                 print("bench: no info box opened on INFO; its series is left out", file=sys.stderr)
+
         if "bigfolders" in series:
             big_folders(args, table, raw, xprobe, traced, with_dialog, env, work)
     finally:
