@@ -137,12 +137,15 @@ class OpenDialog(unittest.TestCase):
         """Presses keys in the dialog until done() holds. A desktop dialog may
         take the first Enter or Escape for its own field: Escape leaves GTK's
         location field, and an Enter pressed while GTK still completes a
-        typed path can go unanswered (a user presses it again)."""
+        typed path can go unanswered (a user presses it again). Each press is
+        given long enough that a slow answer on a busy machine is not taken
+        for none: a second Enter after a late first one would confirm
+        whatever the dialog shows next."""
         for attempt in range(3):
             app.focus(dialog)
             app.key(*keys)
             try:
-                return wait_until(what, done, timeout=3)
+                return wait_until(what, done, timeout=10)
             except Timeout:
                 if attempt == 2 or self.messages(dialog):
                     raise
