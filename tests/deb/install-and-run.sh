@@ -54,13 +54,18 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq ./quendro_*.deb
 [ -x /usr/bin/quendro ] || { echo "FAIL: /usr/bin/quendro is not installed"; exit 1; }
 
 start_xserver
-# A clean environment, as a desktop would start it: no build folders around.
+# A clean environment, as a desktop would start it: no build folders around,
+# and a session bus of its own, as every desktop session has (without one the
+# D-Bus library starts a bus itself and notes it in the home's ~/.dbus).
+# The bus ends with the program and passes on its exit status.
 env -i DISPLAY="$DISPLAY" HOME="$HOME" PATH=/usr/bin:/bin LANG=it_IT.UTF-8 \
     XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" \
-    XDG_CACHE_HOME="$XDG_CACHE_HOME" XDG_DATA_HOME="$XDG_DATA_HOME" /usr/bin/quendro &
+    XDG_CACHE_HOME="$XDG_CACHE_HOME" XDG_DATA_HOME="$XDG_DATA_HOME" \
+    XDG_STATE_HOME="$XDG_STATE_HOME" dbus-run-session -- /usr/bin/quendro &
 pid=$!
 
-window=$(timeout 20 xdotool search --all --sync --onlyvisible --pid "$pid" --name '^Quendro$' | head -1) || {
+# The program's X server is its own: its only window named Quendro is ours.
+window=$(timeout 20 xdotool search --all --sync --onlyvisible --name '^Quendro$' | head -1) || {
     echo "FAIL: no window named Quendro appeared"
     kill "$pid" 2>/dev/null || true
     exit 1
