@@ -5,6 +5,7 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QVariant>
 #include <algorithm>
 #include <cmath>
 
@@ -87,7 +88,7 @@ void MemoLayout::layOut()
     m_blockTops.append(top);
 }
 
-qreal MemoLayout::layOutBlock(const QTextBlock& block, qreal top, qreal width)
+qreal MemoLayout::layOutBlock(QTextBlock block, qreal top, qreal width)
 {
     QTextLayout* layout = block.layout();
     QTextOption option = document()->defaultTextOption();
@@ -107,7 +108,7 @@ qreal MemoLayout::layOutBlock(const QTextBlock& block, qreal top, qreal width)
     }
     layout->endLayout();
     layout->setPosition(QPointF(document()->documentMargin(), top));
-    const_cast<QTextBlock&>(block).setLineCount(layout->lineCount());
+    block.setLineCount(layout->lineCount());
     return top + height;
 }
 
@@ -159,6 +160,9 @@ int MemoLayout::hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) cons
 void MemoLayout::draw(QPainter* painter, const PaintContext& context)
 {
     const QTextDocument* text = document();
+    // The text edit tells its layout the cursor's width once it is set.
+    const QVariant widthSet = property("cursorWidth");
+    const int cursorWidth = widthSet.isValid() ? widthSet.toInt() : 1;
     for (QTextBlock block = text->begin(); block.isValid(); block = block.next()) {
         const QRectF rect = blockBoundingRect(block);
         if (context.clip.isValid() && !rect.intersects(context.clip))
@@ -178,8 +182,6 @@ void MemoLayout::draw(QPainter* painter, const PaintContext& context)
         layout->draw(painter, QPointF(), selections, context.clip);
         const int cursor = context.cursorPosition - start;
         if (cursor >= 0 && cursor < length)
-            layout->drawCursor(painter, QPointF(), cursor,
-                               property("cursorWidth").isValid() ? property("cursorWidth").toInt()
-                                                                 : 1);
+            layout->drawCursor(painter, QPointF(), cursor, cursorWidth);
     }
 }

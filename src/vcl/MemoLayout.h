@@ -30,7 +30,7 @@ protected:
 
 private:
     void layOut();
-    qreal layOutBlock(const QTextBlock& block, qreal top, qreal width);
+    qreal layOutBlock(QTextBlock block, qreal top, qreal width);
 
     QList<qreal> m_blockTops; // by block number, the last entry being the bottom
     qreal m_width = 0;

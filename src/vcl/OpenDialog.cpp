@@ -144,13 +144,13 @@ bool TOpenDialog::Execute()
             dialog->selectFile(last);
         }
         place();
-        m_desktopChoice.reset();
+        m_desktopChoice.clear();
         if (dialog->exec() != QDialog::Accepted)
             return false;
         // Qt's own dialog has put the choice to the owner already.
-        if (!m_desktopChoice || m_desktopChoice->isEmpty() || confirm(*m_desktopChoice))
+        if (m_desktopChoice.isEmpty() || confirm(m_desktopChoice))
             return true;
-        start = *m_desktopChoice;
+        start = m_desktopChoice;
     }
 }
 

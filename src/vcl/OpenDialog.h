@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
-#include <optional>
 
 class FileKindIconProvider;
 class QFileDialog;
@@ -53,5 +52,5 @@ private:
     QString m_fileName;
     QString m_pending;
     bool m_confirming = false;
-    std::optional<QString> m_desktopChoice; // what the desktop's dialog returned
+    QString m_desktopChoice; // what the desktop's dialog returned, if it showed
 };

@@ -135,6 +135,7 @@ class Quendro:
     """The program running on a test server, and what a user can do with it."""
 
     START_TIMEOUT = 30  # seconds for the main window to show
+    STILL_TIMEOUT = 15  # seconds for the screen to stand still for a screenshot
 
     def __init__(self, server, prefix=(), workdir=None, env=None):
         if not QUENDRO or not os.access(QUENDRO, os.X_OK):
@@ -265,6 +266,10 @@ class Quendro:
                     raise
         return None
 
+    def fields(self):
+        """What the path field and the name field show, as a user copies them."""
+        return self.read_field("Edit1"), self.read_field("Edit2")
+
     # -- the Open dialog -----------------------------------------------------
 
     def open_dialog(self):
@@ -344,8 +349,24 @@ class Quendro:
         self.log.flush()
         return self.log_path.read_text(errors="replace")
 
-    def screenshot(self, name, window=None):
-        """Saves the screen (or one window) as <shots>/<name>.png; returns the path."""
+    def screenshot(self, name, window=None, still=False):
+        """Saves the screen (or one window) as <shots>/<name>.png; returns the
+        path. still: once two in a row are alike (a window that fills itself,
+        or is painted, a while after it shows)."""
+        if not still:
+            return self._shoot(name, window)
+        previous = []
+
+        def alike():
+            path = self._shoot(name, window)
+            pixels = self.picture(path).data
+            same = previous == [pixels]
+            previous[:] = [pixels]
+            return path if same else None
+
+        return wait_until(f"the screen to stand still for {name}", alike, timeout=self.STILL_TIMEOUT, interval=0.3)
+
+    def _shoot(self, name, window):
         SHOTS.mkdir(parents=True, exist_ok=True)
         target = SHOTS / f"{name}.png"
         self.server.run("import", "-window", str(window.id) if window else "root", str(target))

@@ -33,9 +33,6 @@ class MainWindow(unittest.TestCase):
         self.addCleanup(app.close)
         return app
 
-    def fields(self, app):
-        return app.read_field("Edit1"), app.read_field("Edit2")
-
     def test_start(self):
         app = self.start()
         main = app.main
@@ -51,7 +48,7 @@ class MainWindow(unittest.TestCase):
         app.key("space")
         app.cancel_with_escape(wait_until("the Open dialog to show", app.dialog))
 
-        self.assertEqual(self.fields(app), ("-", "-"))
+        self.assertEqual(app.fields(), ("-", "-"))
 
     def test_confirmed_choices_show_path_and_name(self):
         # In one run, so each row also overwrites what the one before showed.
@@ -68,7 +65,7 @@ class MainWindow(unittest.TestCase):
                 if i == 0:
                     app.screenshot("confirmed-window", app.refresh_main())
                     app.screenshot("confirmed-screen")
-                self.assertEqual(self.fields(app), (str(path), path.name))
+                self.assertEqual(app.fields(), (str(path), path.name))
 
     def test_cancel_changes_nothing(self):
         lettera = str(self.files / "lettera.txt")
@@ -85,7 +82,7 @@ class MainWindow(unittest.TestCase):
                     dialog = app.open_dialog()
                     app.enter_name(dialog, other)
                     cancel(dialog)
-                    self.assertEqual(self.fields(app), expected)
+                    self.assertEqual(app.fields(), expected)
 
     def test_reopening_starts_from_the_last_choice(self):
         lettera = self.files / "lettera.txt"
@@ -96,7 +93,7 @@ class MainWindow(unittest.TestCase):
         # Enter alone confirms what the dialog starts with.
         app.focus(dialog)
         app.confirm(dialog)
-        self.assertEqual(self.fields(app), (str(lettera), lettera.name))
+        self.assertEqual(app.fields(), (str(lettera), lettera.name))
 
     def test_confirming_leaves_no_stray_window(self):
         app = self.start()

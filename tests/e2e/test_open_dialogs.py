@@ -106,25 +106,10 @@ class OpenDialog(unittest.TestCase):
 
     # -- what a user does, the same in every dialog ---------------------------
 
-    def fields(self, app):
-        return app.read_field("Edit1"), app.read_field("Edit2")
-
     def shot(self, app, step, settled=False):
-        """A screenshot; settled, once two in a row are the same (a desktop's
+        """A screenshot; settled, once the screen stands still (a desktop's
         dialog fills its list a while after it has read the folder)."""
-        name = f"dialog-{KIND_NAME}-{step}"
-        if not settled:
-            app.screenshot(name)
-            return
-        previous = []
-
-        def same_as_before():
-            pixels = app.picture(app.screenshot(name)).data
-            same = previous == [pixels]
-            previous[:] = [pixels]
-            return same
-
-        wait_until(f"the screen to settle for {name}", same_as_before, timeout=15, interval=0.2)
+        app.screenshot(f"dialog-{KIND_NAME}-{step}", still=settled)
 
     def messages(self, dialog):
         """Windows the dialog shows over itself, such as a refusal."""
@@ -209,24 +194,24 @@ class OpenDialog(unittest.TestCase):
             print(f"\n{KIND_NAME}: main window {app.main}\n{KIND_NAME}: dialog {dialog}", file=sys.stderr)
             self.shot(app, "opened")
             self.cancel(app, dialog)
-            self.assertEqual(self.fields(app), ("-", "-"))
+            self.assertEqual(app.fields(), ("-", "-"))
 
         with self.subTest("a confirmed choice lands exactly in both fields"):
             dialog = app.open_dialog()
             self.enter(app, dialog, str(chosen))
             self.shot(app, "typed")
             self.confirm(app, dialog, chosen)
-            self.assertEqual(self.fields(app), (str(chosen), CHOSEN))
+            self.assertEqual(app.fields(), (str(chosen), CHOSEN))
 
         with self.subTest("the next opening starts at the last confirmed path"):
             self.reopen_and_confirm(app)
-            self.assertEqual(self.fields(app), (str(chosen), CHOSEN))
+            self.assertEqual(app.fields(), (str(chosen), CHOSEN))
 
         with self.subTest("cancel after a choice changes nothing"):
             dialog = app.open_dialog()
             self.enter(app, dialog, str(self.folder / OTHER))
             self.cancel(app, dialog)
-            self.assertEqual(self.fields(app), (str(chosen), CHOSEN))
+            self.assertEqual(app.fields(), (str(chosen), CHOSEN))
 
         with self.subTest("after a cancelled name the next opening still starts at the last confirmed path"):
             # GTK's dialog, which Qt keeps from one opening to the next, keeps
@@ -235,7 +220,7 @@ class OpenDialog(unittest.TestCase):
                      if KIND_NAME == "gtk" else contextlib.nullcontext())
             with check:
                 self.reopen_and_confirm(app)
-                self.assertEqual(self.fields(app), (str(chosen), CHOSEN))
+                self.assertEqual(app.fields(), (str(chosen), CHOSEN))
 
         self.end(app)
         accesses = FileAccesses(app.trace)
@@ -278,7 +263,7 @@ class OpenDialog(unittest.TestCase):
                     wait_until("the refusal to close", lambda: not self.messages(dialog))
                     self.assertTrue(self.server.x.is_viewable(dialog.id), "the refusal closed the dialog")
                     self.cancel(app, dialog)
-                self.assertEqual(self.fields(app), expected)
+                self.assertEqual(app.fields(), expected)
         self.end(app)
 
     def test_listing_opens_no_file(self):
@@ -295,7 +280,7 @@ class OpenDialog(unittest.TestCase):
         self.press_until(app, dialog, ("Return",), self.listed(app, listings), "the folder to be listed")
         self.shot(app, "listing", settled=True)
         self.cancel(app, dialog)
-        self.assertEqual(self.fields(app), ("-", "-"))
+        self.assertEqual(app.fields(), ("-", "-"))
         self.end(app)
 
         logs = {"the program": app.trace}

@@ -16,6 +16,12 @@ import sys
 import xml.etree.ElementTree as ElementTree
 
 
+def client_size(ui_file):
+    """The client area's width and height, as the form declares them."""
+    rect = ElementTree.parse(ui_file).getroot().find("./widget/property[@name='geometry']/rect")
+    return int(rect.find("width").text), int(rect.find("height").text)
+
+
 def ui_geometry(ui_file):
     """Each named widget's (left, top, width, height) in the window's client area."""
     rects = {}
@@ -29,8 +35,7 @@ def ui_geometry(ui_file):
             walk(widget, left + x, top + y)
 
     form = ElementTree.parse(ui_file).getroot().find("widget")
-    rect = form.find("./property[@name='geometry']/rect")
-    rects[form.get("name")] = (0, 0, int(rect.find("width").text), int(rect.find("height").text))
+    rects[form.get("name")] = (0, 0, *client_size(ui_file))
     walk(form, 0, 0)
     return rects
 

@@ -33,9 +33,6 @@ class WindowsProgram(unittest.TestCase):
         self.addCleanup(app.close)
         return app
 
-    def fields(self, app):
-        return app.read_field("Edit1"), app.read_field("Edit2")
-
     def choose(self, app, typed):
         dialog = app.open_dialog()
         app.enter_name(dialog, typed)
@@ -57,7 +54,7 @@ class WindowsProgram(unittest.TestCase):
         self.assertLessEqual(abs((width - visible[2]) - 2 * visible[0]), 1, main)
         self.assertLessEqual(abs((height - visible[3]) - 2 * visible[1]), 1, main)
         app.screenshot("windows-start", main)
-        self.assertEqual(self.fields(app), ("-", "-"))
+        self.assertEqual(app.fields(), ("-", "-"))
 
         app.click("Button2")  # CHIUDI
         self.assert_ends(app)
@@ -97,7 +94,7 @@ class WindowsProgram(unittest.TestCase):
         for what, path in rows:
             with self.subTest(what):
                 self.choose(app, windows_path(path))
-                self.assertEqual(self.fields(app), (windows_path(path), path.name))
+                self.assertEqual(app.fields(), (windows_path(path), path.name))
                 if what == "spaces and several dots":
                     app.screenshot("windows-chosen", app.refresh_main())
 
@@ -118,21 +115,21 @@ class WindowsProgram(unittest.TestCase):
         app.key("Return")
         wait_until("the message to close", lambda: not self.wine.server.x.is_viewable(message.id))
         app.cancel_with_escape(dialog)
-        self.assertEqual(self.fields(app), (windows_path(chosen), chosen.name))
+        self.assertEqual(app.fields(), (windows_path(chosen), chosen.name))
 
     def test_cancel_changes_nothing_and_reopening_starts_at_the_last_path(self):
         app = self.start()
         dialog = app.open_dialog()
         app.screenshot("windows-open-dialog")
         app.cancel_with_escape(dialog)
-        self.assertEqual(self.fields(app), ("-", "-"))
+        self.assertEqual(app.fields(), ("-", "-"))
 
         chosen = self.files / "la mia lettera.vecchia.txt"
         self.choose(app, windows_path(chosen))
         dialog = app.open_dialog()
         app.enter_name(dialog, "altro")
         app.cancel_with_escape(dialog)
-        self.assertEqual(self.fields(app), (windows_path(chosen), chosen.name))
+        self.assertEqual(app.fields(), (windows_path(chosen), chosen.name))
 
         # Opened again, the dialog holds the last choice, in its folder:
         # Enter alone confirms it once more.
@@ -140,7 +137,7 @@ class WindowsProgram(unittest.TestCase):
         app.focus(dialog)
         self.assertEqual(app.copy_all(), chosen.name)
         app.confirm(dialog)
-        self.assertEqual(self.fields(app), (windows_path(chosen), chosen.name))
+        self.assertEqual(app.fields(), (windows_path(chosen), chosen.name))
 
     def test_launcher_show_command(self):
         width, height = self.wine.server.x.screen_size()

@@ -21,7 +21,6 @@ import signal
 import subprocess
 import sys
 import tempfile
-import xml.etree.ElementTree as ElementTree
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -30,6 +29,7 @@ sys.path.insert(0, str(HERE))
 
 import quendro_e2e  # noqa: E402
 from quendro_e2e import Timeout, wait_until  # noqa: E402,F401
+from ui_layout import client_size  # noqa: E402,F401  (path set by quendro_e2e)
 from wine_session import Session, windows_path  # noqa: E402,F401
 
 SESSION_DIR = os.environ.get("QUENDRO_WINE_SESSION", "")
@@ -45,12 +45,6 @@ def session():
     return Session(SESSION_DIR)
 
 
-def client_size(ui_file):
-    """The client area the form declares (its top widget's size)."""
-    rect = ElementTree.parse(ui_file).getroot().find("./widget/property[@name='geometry']/rect")
-    return int(rect.find("width").text), int(rect.find("height").text)
-
-
 def frame_of(window, client):
     """Where the client area lies in a window that Wine frames: left, top."""
     border = (window.width - client[0]) // 2
@@ -64,6 +58,7 @@ class WindowsQuendro(quendro_e2e.Quendro):
     # The first program of a new prefix waits for Wine to read the system's
     # faces; on a busy machine that takes a while.
     START_TIMEOUT = 120
+    STILL_TIMEOUT = 20
 
     def __init__(self, wine, launcher=(), workdir=None, exe=None):
         """exe: another copy of the program than QUENDRO_BIN (an installed one)."""
@@ -114,9 +109,6 @@ class WindowsQuendro(quendro_e2e.Quendro):
                 return window
         return None
 
-    def strays(self):
-        return [w for w in self.windows() if w.id != self.main.id and w.transient_for != self.main.id]
-
     def popups(self):
         return []  # Wine's own windows are all override-redirect; none is a popup of ours
 
@@ -153,22 +145,10 @@ class WindowsQuendro(quendro_e2e.Quendro):
         return window.x + window.width - 14, window.y + 12
 
     def screenshot(self, name, window=None, still=True):
-        """A screenshot once the screen stands still: two in a row alike
-        (Wine paints a new window, and the dialog fills its lists, a while
-        after mapping it). still=False: at once (the info box's caption never
-        stands still)."""
-        if not still:
-            return super().screenshot(name, window)
-        last = [None]
-
-        def still():
-            path = super(WindowsQuendro, self).screenshot(name, window)
-            data = path.read_bytes()
-            same = data == last[0]
-            last[0] = data
-            return path if same else None
-
-        return wait_until(f"the screen to stand still for {name}", still, timeout=20, interval=0.3)
+        """Once the screen stands still, unless still=False (the info box's
+        caption never does): Wine paints a new window, and the dialog fills
+        its lists, a while after mapping it."""
+        return super().screenshot(name, window, still)
 
     def wait_exit(self, timeout=20.0):
         return super().wait_exit(timeout)

@@ -73,19 +73,15 @@ def _session_file(directory):
 
 
 def _base_env(directory, display):
+    """The session's environment; its home and XDG folders are made here."""
     directory = Path(directory).resolve()
-    home = directory / "home"
     return {
         "DISPLAY": display,
         "WINEPREFIX": str(directory / "prefix"),
         "WINEDEBUG": "-all",
         # No Mono or Gecko to install, no launchers written for Start-menu entries.
         "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
-        "HOME": str(home),
-        "XDG_CONFIG_HOME": str(home / "config"),
-        "XDG_DATA_HOME": str(home / "data"),
-        "XDG_CACHE_HOME": str(home / "cache"),
-        "XDG_RUNTIME_DIR": str(home / "runtime"),
+        **quendro_e2e.private_user_folders(directory),
         "LANG": "C.UTF-8",
         "LC_ALL": "C.UTF-8",
     }
@@ -162,9 +158,6 @@ def start(directory, wine_frames=True):
         server = Xvfb(SCREEN, log=log)  # it stays; stop() ends it
     env_vars = _base_env(directory, server.display)
     _session_file(directory).write_text(json.dumps({"env": env_vars, "xvfb_pid": server.process.pid}))
-    for folder in ("config", "data", "cache", "runtime"):
-        (directory / "home" / folder).mkdir(parents=True, exist_ok=True)
-    os.chmod(directory / "home" / "runtime", 0o700)
 
     env = dict(os.environ, **env_vars)
     Path(env["WINEPREFIX"]).mkdir()
