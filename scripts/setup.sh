@@ -41,12 +41,12 @@ if [ "${1:-}" = --tests ]; then
 fi
 
 # The Windows program: the cross-compiler and its tools, Debian's Qt for the
-# host tools (moc, uic, rcc) and Qt's translations, perl for building the
-# Windows Qt from source, Wine to run the program and its tests, NSIS for the
+# host tools (moc, uic, rcc) and Qt's translations, perl and patch for
+# building the Windows Qt from source, Wine to run the program and its tests, NSIS for the
 # installer.
 if [ "${1:-}" = --windows ]; then
     packages=(
-        cmake ninja-build perl xz-utils
+        cmake ninja-build perl patch xz-utils
         g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
         qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
         wine wine64 fonts-wine fonts-liberation nsis
