@@ -1,14 +1,38 @@
 #include "Platform.h"
 
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFont>
 
 #include <windows.h>
 
-// Windows has the classic faces itself: nothing to read ahead or to add, and
-// no font configuration of its own to read.
+// Windows has the classic faces itself: nothing to read ahead, and no font
+// configuration of its own to read.
 void preloadFontConfiguration() {}
 
-void registerFonts() {}
+// Where a face is missing all the same (a new prefix of Debian's Wine has
+// neither, only the host's faces), Qt would fall back to the first family
+// it knows in alphabetical order, which under Wine is "DejaVu Math TeX
+// Gyre": a math face whose line is over four times its size (55 pixels at
+// the fields' 13), more than a field holds, and the fields showed no text at
+// all. The classic faces' twins come first instead, then the faces every
+// Debian has (DejaVu Sans before Liberation Sans, whose capital I Wine's GDI
+// draws with no ink at 11 pixels). Qt turns to them only when the face asked
+// for is not there.
+void registerFonts()
+{
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {
+                                   QStringLiteral("Microsoft Sans Serif"),
+                                   QStringLiteral("Tahoma"),
+                                   QStringLiteral("Arial"),
+                                   QStringLiteral("DejaVu Sans"),
+                                   QStringLiteral("Liberation Sans"),
+                               });
+    QFont::insertSubstitutions(
+        QStringLiteral("Times New Roman"),
+        {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+}
 
 // What the launcher put in the start-up information: `start /max`, a
 // shortcut set to "Maximised", and the like.
@@ -30,6 +54,13 @@ Qt::WindowState requestedStartState()
     default:
         return Qt::WindowNoState;
     }
+}
+
+// With no types at all (not Qt's default "All Files (*)") the platform
+// plugin hands the system's dialog none.
+void omitFileTypes(QFileDialog& dialog)
+{
+    dialog.setNameFilters({});
 }
 
 // The kinds Windows tells apart, from the entry's attributes; nothing opened.

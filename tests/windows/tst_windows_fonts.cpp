@@ -3,11 +3,18 @@
 #include "Unit2.h"
 
 #include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRawFont>
 #include <QtTest>
 
 // On Windows the faces the forms ask for by name are the system's own: the
-// program adds no faces and no substitutions (and reads no font
-// configuration). Run with the Windows platform, as the program runs.
+// program adds no faces (and reads no font configuration). Run with the
+// Windows platform, as the program runs: in the test session, whose Wine has
+// the classic faces, and again in one without them (QUENDRO_WINE_FACES=none),
+// as a new prefix of Debian's Wine has it.
 class TestWindowsFonts : public QObject
 {
     Q_OBJECT
@@ -15,6 +22,13 @@ class TestWindowsFonts : public QObject
 private slots:
     void formsGetTheSystemsFaces_data();
     void formsGetTheSystemsFaces();
+    void textAtTheDesignedMetrics_data();
+    void textAtTheDesignedMetrics();
+    void everyTextShows_data();
+    void everyTextShows();
+
+private:
+    static bool classicFaces() { return qgetenv("QUENDRO_WINE_FACES") != "none"; }
 };
 
 void TestWindowsFonts::formsGetTheSystemsFaces_data()
@@ -35,8 +49,102 @@ void TestWindowsFonts::formsGetTheSystemsFaces()
     QFETCH(QFont, font);
     QFETCH(QString, family);
     QCOMPARE(font.family(), family);
-    // The face drawn is the one asked for, not one Qt fell back to.
-    QCOMPARE(QFontInfo(font).family(), family);
+    const QString drawn = QFontInfo(font).family();
+    if (classicFaces()) {
+        // The face drawn is the one asked for, not one Qt fell back to.
+        QCOMPARE(drawn, family);
+    } else {
+        // Missing, the face gives way to one of its twins or the faces every
+        // Debian has, never to whatever family Qt knows first.
+        QVERIFY2(QFont::substitutes(family).contains(drawn, Qt::CaseInsensitive),
+                 qPrintable(drawn));
+    }
+}
+
+// "MS Sans Serif" is a bitmap face: at 8 points (11 pixels of character
+// height at 96 DPI) its 8-point strike, a 13-pixel line, as a form that asks
+// for lfHeight = -11 gets it; the labels sized to their text come out at the
+// forms' designed sizes. The fields' 10 points are the 10-point strike.
+void TestWindowsFonts::textAtTheDesignedMetrics_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("characterHeight");
+    QTest::addColumn<int>("lineHeight");
+    QTest::addColumn<int>("width");
+
+    TForm1 form;
+    TAboutBox box;
+    QTest::newRow("main window's label")
+        << form.Label3->font() << form.Label3->text() << 11 << 13 << 88;
+    QTest::newRow("name field's label")
+        << form.Label4->font() << form.Label4->text() << 11 << 13 << 47;
+    QTest::newRow("version") << box.RxLabel1->font() << box.RxLabel1->text() << 11 << 13 << 61;
+    QTest::newRow("freeware") << box.RxLabel2->font() << box.RxLabel2->text() << 11 << 13 << 46;
+    QTest::newRow("path field") << form.Edit1->font() << QString() << 13 << 16 << 0;
+}
+
+void TestWindowsFonts::textAtTheDesignedMetrics()
+{
+    if (!classicFaces())
+        QSKIP("the classic faces are not on this system");
+    QFETCH(QFont, font);
+    QFETCH(QString, text);
+    QFETCH(int, characterHeight);
+    QFETCH(int, lineHeight);
+    QFETCH(int, width);
+    QCOMPARE(QFontInfo(font).pixelSize(), characterHeight);
+    const QFontMetrics metrics(font);
+    QCOMPARE(metrics.height(), lineHeight);
+    if (!text.isEmpty())
+        QCOMPARE(metrics.horizontalAdvance(text), width);
+}
+
+// Every letter of every control's text is drawn with ink, and its line fits
+// its control, whatever face the system had to give.
+void TestWindowsFonts::everyTextShows_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("height");
+
+    TForm1 form;
+    TAboutBox box;
+    const QString path = QStringLiteral("C:\\Dati\\lettera.txt");
+    QTest::newRow("path field") << form.Edit1->font() << path << form.Edit1->height();
+    QTest::newRow("name field") << form.Edit2->font() << path << form.Edit2->height();
+    QTest::newRow("label") << form.Label3->font() << form.Label3->text() << form.Label3->height();
+    for (const QPushButton* button : {form.Button1, form.Button2, form.Button3})
+        QTest::newRow(qPrintable(button->text()))
+            << button->font() << button->text() << button->height();
+    QTest::newRow("animated caption")
+        << box.TextAnimator1->font() << QStringLiteral("Quendro") << box.TextAnimator1->height();
+}
+
+void TestWindowsFonts::everyTextShows()
+{
+    QFETCH(QFont, font);
+    QFETCH(QString, text);
+    QFETCH(int, height);
+    QVERIFY2(QFontMetrics(font).height() <= height,
+             qPrintable(QStringLiteral("%1's line: %2 px")
+                            .arg(QFontInfo(font).family())
+                            .arg(QFontMetrics(font).height())));
+    const QRawFont raw = QRawFont::fromFont(font);
+    QVERIFY(raw.isValid());
+    for (const QChar letter : text) {
+        if (letter.isSpace())
+            continue;
+        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(letter));
+        QCOMPARE(glyphs.size(), 1);
+        QVERIFY2(glyphs.first() != 0, qPrintable(QStringLiteral("no glyph for %1").arg(letter)));
+        const QImage ink = raw.alphaMapForGlyph(glyphs.first());
+        bool inked = false;
+        for (int y = 0; y < ink.height() && !inked; ++y)
+            for (int x = 0; x < ink.width() && !inked; ++x)
+                inked = qAlpha(ink.pixel(x, y)) > 0 || qGray(ink.pixel(x, y)) > 0;
+        QVERIFY2(inked, qPrintable(QStringLiteral("%1 draws no %2").arg(raw.familyName(), letter)));
+    }
 }
 
 QUENDRO_TEST_MAIN(TestWindowsFonts)

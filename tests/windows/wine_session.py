@@ -2,10 +2,13 @@
 """One Wine session for the Windows tests of a test run: a fresh Wine prefix,
 one X server, one wineserver, shared by every Wine test of that run.
 
-  wine_session.py start DIR
+  wine_session.py start DIR [--without-faces]
       Ends whatever session DIR still holds, then makes DIR/prefix anew
       (wineboot, once for the whole run), starts a private Xvfb
       (tests/support/xvfb.py) and keeps it and the wineserver running until stop.
+      --without-faces leaves Wine's own faces and the stand-in for "Times New
+      Roman" out of the prefix, as a new prefix of Debian's Wine has it (none
+      of the classic faces).
   wine_session.py stop DIR
       Ends the session's Windows programs, its wineserver and its X server,
       and removes the prefix.
@@ -62,7 +65,8 @@ REGISTRY = r"""REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
-
+"""
+FACES = r"""
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "Times New Roman"="Liberation Serif"
 """
@@ -145,10 +149,12 @@ def _detached(args, env, log):
                             start_new_session=True)
 
 
-def start(directory, wine_frames=True):
+def start(directory, wine_frames=True, faces=True):
     """wine_frames=False leaves the windows' frames to a window manager, as
     Wine does by default: the windows are then ordinary X top-levels (not
-    override-redirect ones), which is what the benchmark's probe watches."""
+    override-redirect ones), which is what the benchmark's probe watches.
+    faces=False leaves Wine's own faces out of C:\\windows\\Fonts, and
+    "Times New Roman" without its stand-in."""
     directory = Path(directory).resolve()
     if _session_file(directory).exists():
         stop(directory)
@@ -176,12 +182,12 @@ def start(directory, wine_frames=True):
 
         fonts = Path(env["WINEPREFIX"]) / "drive_c" / "windows" / "Fonts"
         fonts.mkdir(parents=True, exist_ok=True)
-        for face in WINE_FONTS.iterdir():
+        for face in WINE_FONTS.iterdir() if faces else ():
             target = fonts / face.name
             if not target.exists():
                 target.symlink_to(face)
         settings = directory / "settings.reg"
-        settings.write_text(REGISTRY.replace("{managed}", "N" if wine_frames else "Y"))
+        settings.write_text(REGISTRY.replace("{managed}", "N" if wine_frames else "Y") + (FACES if faces else ""))
         if subprocess.run(["wine", "regedit", "/S", str(settings)], env=env, stdin=subprocess.DEVNULL,
                           stdout=log, stderr=log, timeout=120).returncode != 0:
             raise SystemExit(f"the prefix's settings were not taken; see {directory / 'wine.log'}")
@@ -251,8 +257,8 @@ def with_qt_settings(env, command):
 
 
 def main(argv):
-    if len(argv) >= 3 and argv[1] == "start":
-        start(argv[2])
+    if len(argv) in (3, 4) and argv[1] == "start" and argv[3:] in ([], ["--without-faces"]):
+        start(argv[2], faces=argv[3:] != ["--without-faces"])
     elif len(argv) >= 3 and argv[1] == "stop":
         stop(argv[2])
     elif len(argv) >= 3 and argv[1] == "run":
