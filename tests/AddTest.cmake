@@ -27,9 +27,11 @@
 # Open dialog shows), with configuration, cache, data, state and runtime
 # folders of its own, made afresh under the build tree for each run
 # (support/private-folders.sh); QtTest programs show their windows off
-# screen. A test whose output holds one of Qt's warnings about a connection
-# fails, whatever its exit code: a signal or slot named in a .ui file that
-# does not exist is only a warning at run time.
+# screen. Scripts find the tests' Python package (support/quendro_test)
+# through PYTHONPATH, which is set here and nowhere else. A test whose output
+# holds one of Qt's warnings about a connection fails, whatever its exit
+# code: a signal or slot named in a .ui file that does not exist is only a
+# warning at run time.
 #
 # HOME is the same for every test: a folder that stands for the user's home.
 # Tests keep their files in their private folders, and what they start too
@@ -43,6 +45,7 @@
 # session (windows/Wine.cmake), with the label windows.
 set(QUENDRO_TEST_FOLDERS ${PROJECT_BINARY_DIR}/test-folders)
 set(QUENDRO_USER_HOME ${QUENDRO_TEST_FOLDERS}/user-home)
+set(QUENDRO_TEST_PYTHONPATH ${CMAKE_CURRENT_LIST_DIR}/support)
 
 set(QUENDRO_CONNECTION_WARNINGS
     "QObject::connect: " "QObject::disconnect: " "No such signal" "No such slot"
@@ -68,7 +71,8 @@ function(quendro_add_test name)
     # No desktop's platform theme either, so Qt's own Open dialog shows
     # wherever the tests run, unless a test asks for a desktop's.
     set(environment LANG=set:C.UTF-8 LC_ALL=set:C.UTF-8
-        XDG_CURRENT_DESKTOP=unset: QT_QPA_PLATFORMTHEME=unset: HOME=set:${QUENDRO_USER_HOME})
+        XDG_CURRENT_DESKTOP=unset: QT_QPA_PLATFORMTHEME=unset: HOME=set:${QUENDRO_USER_HOME}
+        PYTHONPATH=set:${QUENDRO_TEST_PYTHONPATH} PYTHONDONTWRITEBYTECODE=set:1)
 
     set(program ${name})
     if(arg_BUILD)
