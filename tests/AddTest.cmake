@@ -31,7 +31,7 @@
 # through PYTHONPATH, which is set here and nowhere else. A test whose output
 # holds one of Qt's warnings about a connection fails, whatever its exit
 # code: a signal or slot named in a .ui file that does not exist is only a
-# warning at run time.
+# warning at run time (support/connection-warnings.txt).
 #
 # HOME is the same for every test: a folder that stands for the user's home.
 # Tests keep their files in their private folders, and what they start too
@@ -47,9 +47,28 @@ set(QUENDRO_TEST_FOLDERS ${PROJECT_BINARY_DIR}/test-folders)
 set(QUENDRO_USER_HOME ${QUENDRO_TEST_FOLDERS}/user-home)
 set(QUENDRO_TEST_PYTHONPATH ${CMAKE_CURRENT_LIST_DIR}/support)
 
-set(QUENDRO_CONNECTION_WARNINGS
-    "QObject::connect: " "QObject::disconnect: " "No such signal" "No such slot"
-    "QMetaObject::connectSlotsByName: ")
+# Qt's connection warnings, one text a line: each test's
+# FAIL_REGULAR_EXPRESSION, and a header for the test programs' main().
+set(warnings_file ${CMAKE_CURRENT_LIST_DIR}/support/connection-warnings.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${warnings_file})
+file(STRINGS ${warnings_file} warnings REGEX "^[^#]")
+set(QUENDRO_CONNECTION_WARNINGS)
+set(warnings_cxx)
+foreach(warning IN LISTS warnings)
+    if(warning MATCHES "[\"\\\\;]")
+        message(FATAL_ERROR "${warnings_file}: no quotes, backslashes or semicolons: ${warning}")
+    endif()
+    string(REGEX REPLACE "([][.*+?^$()|{}])" "\\\\\\1" pattern "${warning}")
+    list(APPEND QUENDRO_CONNECTION_WARNINGS "${pattern}")
+    string(APPEND warnings_cxx "    \"${warning}\",\n")
+endforeach()
+file(CONFIGURE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/generated/ConnectionWarnings.h CONTENT
+"// Made by tests/AddTest.cmake from tests/support/connection-warnings.txt.
+#pragma once
+
+inline constexpr const char* connectionWarnings[] = {
+${warnings_cxx}};
+")
 
 function(quendro_add_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "RUN_SERIAL" "PROGRAM;BUILD;TIMEOUT;SKIP_RETURN_CODE"

@@ -3,9 +3,19 @@ reports, how the program ended."""
 
 import os
 import signal
+from pathlib import Path
 
-CONNECTION_WARNINGS = ("QObject::connect: ", "QObject::disconnect: ", "No such signal", "No such slot",
-                       "QMetaObject::connectSlotsByName: ")
+# The texts of Qt's connection warnings, one file for the build, the test
+# programs and this harness.
+CONNECTION_WARNINGS_FILE = Path(__file__).resolve().parent.parent / "connection-warnings.txt"
+
+
+def _marks(path):
+    lines = (line.strip() for line in path.read_text(encoding="utf-8").splitlines())
+    return tuple(line for line in lines if line and not line.startswith("#"))
+
+
+CONNECTION_WARNINGS = _marks(CONNECTION_WARNINGS_FILE)
 SANITIZER_REPORTS = ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:")
 
 
@@ -14,8 +24,8 @@ def _lines_with(output, marks):
 
 
 def connection_warnings(output):
-    """The lines in which Qt warns about a connection (as tests/AddTest.cmake
-    and tests/support/TestMain.cpp look for them in the other tests)."""
+    """The lines in which Qt warns about a connection (the build's tests look
+    for the same texts: connection-warnings.txt)."""
     return _lines_with(output, CONNECTION_WARNINGS)
 
 
