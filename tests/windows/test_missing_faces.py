@@ -5,15 +5,15 @@ stands in for the missing one (tst_windows_fonts_without_faces checks every
 control's face, line and letters there)."""
 
 import shutil
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+from quendro_test.program import Program
+from quendro_test.wine_program import WindowsQuendro, frame_of, session
+from quendro_test.wine_session import windows_path
 
-from wine_e2e import WindowsQuendro, frame_of, session, windows_path  # noqa: E402
-
+PROGRAM = Program.from_environment()
 NAVY, MAROON = (0, 0, 128), (128, 0, 0)
 
 
@@ -42,7 +42,7 @@ class MissingFaces(unittest.TestCase):
         return columns
 
     def test_every_text_shows(self):
-        app = WindowsQuendro(self.wine)
+        app = WindowsQuendro(self.wine, PROGRAM)
         self.addCleanup(app.close)
         chosen = self.files / "lettera.txt"
         dialog = app.open_dialog()
