@@ -2,6 +2,7 @@
 
 #include <Qt>
 
+class QFileDialog;
 class QFileInfo;
 
 // What differs from one system to the next, behind one small interface: each
@@ -22,6 +23,12 @@ void registerFonts();
 // How whoever started the program asked for its first window to be shown:
 // maximised, minimised, or (no state) as the window itself says.
 Qt::WindowState requestedStartState();
+
+// Gives the Open dialog no file-type list where the system's dialog would
+// otherwise show the one Qt hands it by default ("All Files (*)"): on
+// Windows, an Open dialog given no types lists none. Elsewhere Qt's own
+// dialog, or the desktop's, keeps its default.
+void omitFileTypes(QFileDialog& dialog);
 
 // What a directory entry is, as its metadata tells (never its content).
 enum class FileKind {

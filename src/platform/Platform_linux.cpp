@@ -118,6 +118,9 @@ Qt::WindowState requestedStartState()
     return Qt::WindowNoState;
 }
 
+// Qt's dialog and the desktops' keep their default list: every file.
+void omitFileTypes(QFileDialog&) {}
+
 // Folders, files and links are told from the status info holds: the Open
 // dialog's list read it for each entry as it listed the folder, so nothing is
 // asked of the system again, which for a folder of 100,000 entries took half

@@ -2,6 +2,7 @@
 
 #include "Application.h"
 #include "FileKindIconProvider.h"
+#include "platform/Platform.h"
 #include "rules/NameBoxText.h"
 #include "rules/Placement.h"
 
@@ -110,6 +111,7 @@ QFileDialog* TOpenDialog::ensureDialog()
     // too; the list learns what each is from its name and kind, never by
     // opening it.
     dialog->setFilter(dialog->filter() | QDir::System);
+    omitFileTypes(*dialog);
     m_icons = std::make_unique<FileKindIconProvider>();
     dialog->setIconProvider(m_icons.get());
     m_dialog = dialog;
