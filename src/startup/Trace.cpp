@@ -1,5 +1,7 @@
 #include "Trace.h"
 
+#include "textanimator/TextAnimator.h"
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEvent>
@@ -53,7 +55,7 @@ private:
         // the window that should repaint while it sits there.
         const auto children = window->findChildren<QWidget*>();
         for (QWidget* child : children)
-            if (qstrcmp(child->metaObject()->className(), "TTextAnimator") == 0)
+            if (qobject_cast<TTextAnimator*>(child))
                 trace("caption", rectIn(window, child));
         if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
             // Where the file list draws its rows, and the name box: a file
