@@ -22,12 +22,13 @@ import sys
 import tempfile
 import time
 
-# The tests' private X server, session bus and the forms' layout.
+# The tests' private X server, session bus and the forms' layout
+# (tests/support/quendro_test, on PYTHONPATH from bench/run.sh).
+from quendro_test import session_bus
+from quendro_test.ui_layout import centre
+from quendro_test.xvfb import Xvfb
+
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(SOURCE, "tests", "support"))
-from ui_layout import centre  # noqa: E402
-import session_bus  # noqa: E402
-from xvfb import Xvfb  # noqa: E402
 
 # Window-relative centres of the main window's buttons, "Scegli file" and
 # "INFO"; the baseline puts its buttons at the same places.
@@ -64,7 +65,7 @@ def parse_args():
 
 
 class SessionBus:
-    """A private D-Bus session bus (tests/support/session_bus.py), with no
+    """A private D-Bus session bus (quendro_test/session_bus.py), with no
     services to start."""
 
     def __init__(self, folder):
@@ -306,8 +307,7 @@ def windows_series(args, table, raw, xprobe, work, idle):
     """quendro.exe from the portable folder and the baseline built for Windows,
     both under Wine, in one Wine session of their own (its own X server), the
     windows left unframed as Wine leaves them without a window manager."""
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "windows"))
-    import wine_session
+    from quendro_test import wine_session
 
     windows_build = os.path.abspath(args.windows_build or "build-windows")
     quendro = os.path.join(windows_build, "Quendro", "quendro.exe")

@@ -12,4 +12,6 @@ bash scripts/setup.sh --tests
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRO_BENCH=ON \
     -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j "${QUENDRO_BENCH_JOBS:-2}"
-exec python3 bench/bench.py --build "$build" "$@"
+# The tests' Python package: the private X server, session bus, forms' layout
+# and Wine session.
+PYTHONPATH=$PWD/tests/support exec python3 bench/bench.py --build "$build" "$@"

@@ -74,7 +74,7 @@ echo "-- window $window: $(xdotool getwindowgeometry "$window" | tr '\n' ' ')"
 import -window root "$out/deb-installed.png"
 
 # "CHIUDI" (Button2), where the main window's form puts it in the client area.
-read -r left top width height < <(/usr/bin/python3 "$here/../support/ui_layout.py" "$here/../../src/Unit1.ui" Button2)
+read -r left top width height < <(/usr/bin/python3 -m quendro_test.ui_layout "$here/../../src/Unit1.ui" Button2)
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xdotool mousemove $((X + left + width / 2)) $((Y + top + height / 2)) click 1
 status=0

@@ -14,61 +14,10 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 import pyatspi
 
-TIMEOUT = 20.0
-
-
-class Failure(Exception):
-    pass
-
-
-def wait_for(what, probe, timeout=TIMEOUT):
-    """Polls probe() until it returns something true; fails after timeout."""
-    deadline = time.monotonic() + timeout
-    error = None
-    while True:
-        try:
-            value = probe()
-        except Failure:
-            raise
-        except Exception as e:  # the tree changes under our feet while windows come and go
-            value, error = None, e
-        if value:
-            return value
-        if time.monotonic() > deadline:
-            raise Failure(f"timed out waiting for {what}" + (f" (last error: {error!r})" if error else ""))
-        time.sleep(0.1)
-
-
-def expect(condition, message):
-    if not condition:
-        raise Failure(message)
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "Quendro":
-            return app
-    return None
-
-
-def wait_for_program(program):
-    """The started program's application on the accessibility bus, once it is
-    there; fails at once if the program ends first."""
-    def started():
-        if program.poll() is not None:
-            raise Failure(f"the program ended at start with status {program.returncode}")
-        return application()
-
-    return wait_for("the program on the accessibility bus", started)
-
-
-def find(root, role, name):
-    return pyatspi.findDescendant(
-        root, lambda o: o.getRole() == role and o.name == name, breadth_first=True)
+from quendro_test.atspi import TIMEOUT, expect, find, script_main, wait_for, wait_for_program
 
 
 def text_of(accessible):
@@ -203,20 +152,6 @@ def run(quendro, out):
             program.wait()
         os.remove(chosen)
         os.rmdir(folder)
-
-
-def script_main(run_checks, passed):
-    """main() of a script run as SCRIPT QUENDRO OUTPUT_FOLDER: runs
-    run_checks(quendro, out) and says PASS (with passed) or FAIL; the exit
-    status."""
-    quendro, out = sys.argv[1], sys.argv[2]
-    try:
-        run_checks(quendro, out)
-    except Failure as failure:
-        print(f"FAIL: {failure}")
-        return 1
-    print(f"PASS: {passed}")
-    return 0
 
 
 if __name__ == "__main__":

@@ -12,7 +12,7 @@ mkdir -p "$out"
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xserver.sh"
 # Where the forms put things: "left top width height" in the client area.
-layout() { /usr/bin/python3 "$here/../support/ui_layout.py" "$here/../../src/$1" "$2"; }
+layout() { /usr/bin/python3 -m quendro_test.ui_layout "$here/../../src/$1" "$2"; }
 read -r _ _ main_width main_height < <(layout Unit1.ui Form1)
 read -r info_left info_top info_width info_height < <(layout Unit1.ui Button3)
 read -r close_left close_top close_width close_height < <(layout Unit1.ui Button2)

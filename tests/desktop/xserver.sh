@@ -1,14 +1,12 @@
 # Sourced by the test scripts that need a real X server: start_xserver starts
-# a private Xvfb with tests/support/xvfb.py (on QUENDRO_TEST_DISPLAY when
-# set, else on a free display) and exports DISPLAY; stop_xserver stops it.
-# The test's private folders (XDG_*) come from the test's environment
-# (tests/AddTest.cmake).
-
-xserver_helper=$(cd "$(dirname "${BASH_SOURCE[0]}")/../support" && pwd)/xvfb.py
+# a private Xvfb with the tests' quendro_test.xvfb (on QUENDRO_TEST_DISPLAY
+# when set, else on a free display) and exports DISPLAY; stop_xserver stops
+# it. The test's private folders (XDG_*) and the Python package's path
+# (PYTHONPATH) come from the test's environment (tests/AddTest.cmake).
 
 start_xserver() {
     local started
-    started=$(/usr/bin/python3 "$xserver_helper" --size 1280x800 \
+    started=$(/usr/bin/python3 -m quendro_test.xvfb --size 1280x800 \
         ${QUENDRO_TEST_DISPLAY:+--display "${QUENDRO_TEST_DISPLAY#:}"}) || return 1
     read -r DISPLAY xserver_pid <<<"$started"
     export DISPLAY

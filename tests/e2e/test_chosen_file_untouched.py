@@ -6,15 +6,19 @@ import os
 import shutil
 import socket
 import subprocess
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+from quendro_test.expected import known_fault
+from quendro_test.output import exit_description, sanitizer_reports, without_leak_check
+from quendro_test.program import Program, Quendro
+from quendro_test.strace import FileAccesses
+from quendro_test.tools import require_tools
+from quendro_test.waiting import Timeout
+from quendro_test.xserver import XServer
 
-from quendro_e2e import (FileAccesses, Quendro, XServer, exit_description, known_fault,  # noqa: E402
-                         missing_tools, sanitizer_reports, Timeout, without_leak_check)
+PROGRAM = Program.from_environment()
 
 def make_fixture(folder):
     """The kinds of file to choose: (what, path, known fault or None)."""
@@ -43,13 +47,11 @@ def make_fixture(folder):
 class ChosenFileUntouched(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = missing_tools(("strace",))
-        if missing:
-            raise AssertionError(f"missing {', '.join(missing)}: run scripts/setup.sh")
+        require_tools(("strace",))
         probe = subprocess.run([*FileAccesses.STRACE, "-o", os.devnull, "true"], capture_output=True)
         if probe.returncode != 0:
             raise unittest.SkipTest(f"strace cannot trace here: {probe.stderr.decode(errors='replace')}")
-        cls.server = XServer()
+        cls.server = XServer.start()
         cls.folder = Path(tempfile.mkdtemp(prefix="quendro-e2e-kinds-"))
 
     @classmethod
@@ -61,7 +63,7 @@ class ChosenFileUntouched(unittest.TestCase):
         cases = make_fixture(self.folder)
         trace = self.folder.parent / f"{self.folder.name}.strace"
         self.addCleanup(lambda: trace.unlink(missing_ok=True))
-        app = Quendro(self.server, prefix=(*FileAccesses.STRACE, "-o", str(trace), "--"),
+        app = Quendro(self.server, PROGRAM, prefix=(*FileAccesses.STRACE, "-o", str(trace), "--"),
                       env=without_leak_check())
         self.addCleanup(app.close)
 

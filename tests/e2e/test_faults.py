@@ -10,10 +10,12 @@ import tempfile
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+from quendro_test.output import exit_description, sanitizer_reports, without_leak_check
+from quendro_test.program import Program, Quendro
+from quendro_test.tools import require_tools
+from quendro_test.xserver import XServer
 
-from quendro_e2e import (Quendro, XServer, exit_description, missing_tools,  # noqa: E402
-                         sanitizer_reports, without_leak_check)
+PROGRAM = Program.from_environment()
 
 PROMPTLY = 5.0  # seconds
 
@@ -21,9 +23,7 @@ PROMPTLY = 5.0  # seconds
 class Faults(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = missing_tools()
-        if missing:
-            raise AssertionError(f"missing {', '.join(missing)}: run scripts/setup.sh")
+        require_tools()
         cls.folder = Path(tempfile.mkdtemp(prefix="quendro-e2e-faults-"))
         cls.pipe = cls.folder / "tubo"
         os.mkfifo(cls.pipe)  # no writer: anything that opens it for reading blocks
@@ -33,13 +33,13 @@ class Faults(unittest.TestCase):
         shutil.rmtree(cls.folder, ignore_errors=True)
 
     def server(self):
-        server = XServer()
+        server = XServer.start()
         self.addCleanup(server.stop)
         return server
 
     def start(self, server, state, env=None):
         """The program, brought into one of the states below."""
-        app = Quendro(server, env=env)
+        app = Quendro(server, PROGRAM, env=env)
         self.addCleanup(app.close)
         if state == "the Open dialog showing":
             dialog = app.open_dialog()

@@ -18,10 +18,14 @@ import tempfile
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+from quendro_test.output import exit_description, sanitizer_reports
+from quendro_test.program import Program, start_for
+from quendro_test.tools import require_tools
+from quendro_test.ui_layout import ui_geometry
+from quendro_test.waiting import wait_until
+from quendro_test.xserver import XServer
 
-from quendro_e2e import (INFO_UI_FILE, SHOTS, XServer, exit_description,  # noqa: E402
-                         missing_tools, sanitizer_reports, start_for, ui_geometry, wait_until)
+PROGRAM = Program.from_environment()
 
 TITLE = "Info"
 SIZE = (378, 370)
@@ -39,11 +43,9 @@ P_MIN_SIZE, P_MAX_SIZE = 16, 32
 class InfoBox(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = missing_tools(("convert",))
-        if missing:
-            raise AssertionError(f"missing {', '.join(missing)}: run scripts/setup.sh")
-        cls.server = XServer()
-        cls.layout = ui_geometry(INFO_UI_FILE)
+        require_tools(("convert",))
+        cls.server = XServer.start()
+        cls.layout = ui_geometry(PROGRAM.info_form)
         cls.files = Path(tempfile.mkdtemp(prefix="quendro-e2e-info-"))
         (cls.files / "lettera.txt").write_text("ciao\n")
 
@@ -55,7 +57,7 @@ class InfoBox(unittest.TestCase):
     # -- helpers ---------------------------------------------------------------
 
     def start(self):
-        return start_for(self, self.server)
+        return start_for(self, self.server, PROGRAM)
 
     @staticmethod
     def boxes(app, mapped_only=True):
@@ -283,7 +285,7 @@ class InfoBox(unittest.TestCase):
                     pixels = picture.pixels(self.rect_in(label))
                     self.assertIn((255, 255, 255), pixels, f"{label} has no light shadow")
                     self.assertTrue(any(sum(p) < 3 * 64 for p in pixels), f"{label} has no text")
-        print(f"\nscreenshots: {SHOTS / 'info-box-1.png'}, {SHOTS / 'info-box-2.png'}", file=sys.stderr)
+        print(f"\nscreenshots: {PROGRAM.shots / 'info-box-1.png'}, {PROGRAM.shots / 'info-box-2.png'}", file=sys.stderr)
 
 
 if __name__ == "__main__":

@@ -2,23 +2,24 @@
 """The main window end to end: start, choose a file, cancel, end the program."""
 
 import shutil
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+from quendro_test.output import exit_description, sanitizer_reports
+from quendro_test.program import Program, Quendro
+from quendro_test.tools import require_tools
+from quendro_test.waiting import Timeout, wait_until
+from quendro_test.xserver import XServer
 
-from quendro_e2e import (Quendro, Timeout, XServer, exit_description,  # noqa: E402
-                         missing_tools, sanitizer_reports, wait_until)
+PROGRAM = Program.from_environment()
+
 
 class MainWindow(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = missing_tools()
-        if missing:
-            raise AssertionError(f"missing {', '.join(missing)}: run scripts/setup.sh")
-        cls.server = XServer()
+        require_tools()
+        cls.server = XServer.start()
         cls.files = Path(tempfile.mkdtemp(prefix="quendro-e2e-files-"))
         for name in ("lettera.txt", "la mia lettera.vecchia.txt", "altro.txt"):
             (cls.files / name).write_text("ciao\n")
@@ -29,7 +30,7 @@ class MainWindow(unittest.TestCase):
         shutil.rmtree(cls.files, ignore_errors=True)
 
     def start(self):
-        app = Quendro(self.server)
+        app = Quendro(self.server, PROGRAM)
         self.addCleanup(app.close)
         return app
 

@@ -6,15 +6,15 @@ display is there, it starts on X11, looking as ever."""
 
 import os
 import subprocess
-import sys
 import tempfile
 import unittest
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+from quendro_test.output import exit_description, sanitizer_reports
+from quendro_test.program import Program, Quendro
+from quendro_test.tools import TOOL_TIMEOUT, require_tools
+from quendro_test.xserver import XServer
 
-from quendro_e2e import (QUENDRO, TOOL_TIMEOUT, Quendro, XServer, exit_description,  # noqa: E402
-                         missing_tools, sanitizer_reports)
+PROGRAM = Program.from_environment()
 
 ADVICE = "run it inside a desktop session, or set DISPLAY (X11) or WAYLAND_DISPLAY (Wayland)"
 
@@ -33,7 +33,7 @@ class NoDisplay(unittest.TestCase):
             env = {name: value for name, value in os.environ.items()
                    if name not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE")}
             env.update(XDG_RUNTIME_DIR=runtime, LANG="C.UTF-8", LC_ALL="C.UTF-8", **variables)
-            result = subprocess.run([QUENDRO], env=env, cwd=runtime, capture_output=True,
+            result = subprocess.run([PROGRAM.path], env=env, cwd=runtime, capture_output=True,
                                     timeout=TOOL_TIMEOUT)
         return result.returncode, result.stdout.decode(errors="replace"), result.stderr.decode(errors="replace")
 
@@ -59,16 +59,14 @@ class NoDisplay(unittest.TestCase):
                 self.assertNotIn("Reinstalling", err)
 
     def test_a_wayland_display_that_is_gone_leaves_x11(self):
-        missing = missing_tools()
-        if missing:
-            raise AssertionError(f"missing {', '.join(missing)}: run scripts/setup.sh")
-        server = XServer()
+        require_tools()
+        server = XServer.start()
         self.addCleanup(server.stop)
 
         def start_and_look(name, env):
             # The pointer away from the window, where the last run's click left it.
             server.run("xdotool", "mousemove", "0", "0")
-            app = Quendro(server, env=env)
+            app = Quendro(server, PROGRAM, env=env)
             self.addCleanup(app.close)
             shot = app.picture(app.screenshot(name, app.main))
             app.click("Button2")

@@ -7,7 +7,7 @@ QUENDRO_DIALOG picks which:
   portal  the desktop portal's (QT_QPA_PLATFORMTHEME=xdgdesktopportal), shown
           by xdg-desktop-portal-gtk on the test's own session bus
 
-Each run has its own home, XDG folders and session bus (desktop_session.py);
+Each run has its own home, XDG folders and session bus (quendro_test/desktop.py);
 the program, and the portal's dialog process, run under strace, so the test
 sees which files each opens. The folder chosen from also holds files without
 an extension and a named pipe with no writer: a dialog that opened the pipe
@@ -23,13 +23,17 @@ import unittest
 from dataclasses import dataclass
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+from quendro_test import desktop as desktop_session
+from quendro_test.desktop import DesktopSession
+from quendro_test.expected import known_fault
+from quendro_test.output import exit_description, sanitizer_reports, without_leak_check
+from quendro_test.program import Program, Quendro
+from quendro_test.strace import FileAccesses, folder_listings
+from quendro_test.tools import require_tools
+from quendro_test.waiting import Timeout, wait_until
+from quendro_test.xserver import XServer
 
-import desktop_session  # noqa: E402
-from desktop_session import DesktopSession  # noqa: E402
-from quendro_e2e import (QUENDRO, FileAccesses, Quendro, Timeout, XServer, exit_description,  # noqa: E402
-                         folder_listings, known_fault, missing_tools, sanitizer_reports, wait_until,
-                         without_leak_check)
+PROGRAM = Program.from_environment()
 
 
 @dataclass(frozen=True)
@@ -60,10 +64,8 @@ DIALOG_CODE = ("/libgtk-3.so", "/libgio-2.0.so", "/libgdk_pixbuf-2.0.so", "/libq
 class OpenDialog(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = missing_tools(("strace", "setxkbmap")) + desktop_session.missing_tools(KIND.portal)
-        if missing:
-            raise AssertionError(f"missing {', '.join(missing)}: run scripts/setup.sh")
-        cls.server = XServer()
+        require_tools(("strace", "setxkbmap"), also_missing=desktop_session.missing_tools(KIND.portal))
+        cls.server = XServer.start()
         # The keys for à, è, é, ì, ò, ù are there, as on an Italian keyboard;
         # xdotool need not remap keys while typing (GTK can miss a remapped key).
         cls.server.run("setxkbmap", "-layout", "it")
@@ -93,11 +95,11 @@ class OpenDialog(unittest.TestCase):
         trace = self.traces / f"{name}.strace"
         strace = list(FileAccesses.STRACE_LISTING)
         if watched:
-            strace[1:1] = ["-k", *(f"-P{path}" for path in (QUENDRO, *watched))]
+            strace[1:1] = ["-k", *(f"-P{path}" for path in (PROGRAM.path, *watched))]
         env = {**self.session.env, **without_leak_check()}
         if KIND.theme:
             env["QT_QPA_PLATFORMTHEME"] = KIND.theme
-        app = Quendro(self.server, prefix=(*strace, "-o", str(trace), "--"), env=env)
+        app = Quendro(self.server, PROGRAM, prefix=(*strace, "-o", str(trace), "--"), env=env)
         self.addCleanup(app.close)
         # The log of the process that shows the dialog.
         app.dialog_trace = self.dialog_trace if KIND.portal else trace

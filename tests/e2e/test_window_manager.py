@@ -6,25 +6,25 @@ whichever window the user clicked last is in front."""
 
 import sys
 import unittest
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+from quendro_test.desktop import WM_TOOLS, WindowManager
+from quendro_test.program import Program, start_for
+from quendro_test.tools import require_tools
+from quendro_test.ui_layout import ui_geometry
+from quendro_test.waiting import wait_until
+from quendro_test.xserver import XServer
 
-from desktop_session import WM_TOOLS, WindowManager  # noqa: E402
-from quendro_e2e import (INFO_UI_FILE, XServer, missing_tools, start_for,  # noqa: E402
-                         ui_geometry, wait_until)
+PROGRAM = Program.from_environment()
 
 TITLE = "Info"
-INFO_LAYOUT = ui_geometry(INFO_UI_FILE)
+INFO_LAYOUT = ui_geometry(PROGRAM.info_form)
 
 
 class UnderMutter(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        missing = missing_tools(WM_TOOLS)
-        if missing:
-            raise AssertionError(f"missing {', '.join(missing)}: run scripts/setup.sh")
-        cls.server = XServer()
+        require_tools(WM_TOOLS)
+        cls.server = XServer.start()
         try:
             cls.wm = WindowManager(cls.server)
         except BaseException:
@@ -37,7 +37,7 @@ class UnderMutter(unittest.TestCase):
         cls.server.stop()
 
     def start(self):
-        return start_for(self, self.server)
+        return start_for(self, self.server, PROGRAM)
 
     @staticmethod
     def box(app):

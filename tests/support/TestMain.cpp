@@ -1,5 +1,7 @@
 #include "TestMain.h"
 
+#include "ConnectionWarnings.h"
+
 #include <QCoreApplication>
 #include <QTest>
 #include <QThread>
@@ -16,8 +18,7 @@ QByteArray failedCase;
 
 bool isAboutAConnection(const QString& message)
 {
-    for (const char* mark : {"QObject::connect", "QObject::disconnect", "No such signal",
-                             "No such slot", "QMetaObject::connectSlotsByName"})
+    for (const char* mark : connectionWarnings)
         if (message.contains(QLatin1String(mark)))
             return true;
     return false;

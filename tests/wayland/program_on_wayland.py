@@ -20,11 +20,9 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "desktop"))
+import pyatspi
 
-import pyatspi  # noqa: E402
-
-from atspi_fields import TIMEOUT, expect, find, script_main, wait_for, wait_for_program  # noqa: E402
+from quendro_test.atspi import TIMEOUT, expect, find, script_main, wait_for, wait_for_program
 
 
 def showing(accessible):

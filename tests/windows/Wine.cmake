@@ -1,8 +1,8 @@
 # Test programs built for Windows run under Wine: QUENDRO_WINE_RUN goes before
 # each test program's command (AddTest.cmake). Every Wine test of a ctest run
 # shares one fresh Wine prefix and one X server, made by the
-# windows_session_start fixture (wine_session.py) in the build folder and
-# ended by windows_session_stop.
+# windows_session_start fixture (quendro_test/wine_session.py) in the build
+# folder and ended by windows_session_stop.
 include(${PROJECT_SOURCE_DIR}/cmake/WindowsRuntime.cmake)
 find_program(QUENDRO_PYTHON3 NAMES python3 HINTS /usr/bin REQUIRED)
 
@@ -12,15 +12,5 @@ set(dll_dirs)
 foreach(dir ${QUENDRO_WINDOWS_DLL_DIRS})
     list(APPEND dll_dirs --dll-dir ${dir})
 endforeach()
-set(QUENDRO_WINE_RUN ${QUENDRO_PYTHON3}
-    ${CMAKE_CURRENT_LIST_DIR}/wine_session.py run ${QUENDRO_WINE_SESSION} ${dll_dirs} --)
-
-# Marks a test as one that runs under Wine in the run's session. Qt's
-# offscreen platform, which the widget tests use, reads the faces in one
-# folder on Windows: Debian's Liberation faces.
-function(quendro_wine_test name)
-    set_property(TEST ${name} APPEND PROPERTY LABELS windows)
-    set_property(TEST ${name} APPEND PROPERTY FIXTURES_REQUIRED wine_session)
-    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
-        "QT_QPA_FONTDIR=Z:/usr/share/fonts/truetype/liberation")
-endfunction()
+set(QUENDRO_WINE_RUN ${QUENDRO_PYTHON3} -m quendro_test.wine_session run ${QUENDRO_WINE_SESSION}
+    ${dll_dirs} --)

@@ -2,16 +2,14 @@
 """The info box of quendro.exe under Wine: "INFO" shows one box, "OK" and its
 close box hide it, Escape and Enter in the memo do nothing, the caption moves."""
 
-import sys
 import unittest
-from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+from quendro_test.program import Program
+from quendro_test.ui_layout import client_size, ui_geometry
+from quendro_test.waiting import wait_until
+from quendro_test.wine_program import WindowsQuendro, frame_of, session
 
-from wine_e2e import (WindowsQuendro, client_size, frame_of, quendro_e2e, session,  # noqa: E402
-                      wait_until)
-
-INFO_UI_FILE = quendro_e2e.INFO_UI_FILE
+PROGRAM = Program.from_environment()
 
 TITLE = "Info"
 MEMO_START = "        <<<<<<<<<<<<< QUENDRO >>>>>>>>>>>>>>\n"
@@ -21,15 +19,15 @@ class WindowsInfoBox(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.wine = session()
-        cls.layout = quendro_e2e.ui_geometry(INFO_UI_FILE)
-        cls.client = client_size(INFO_UI_FILE)
+        cls.layout = ui_geometry(PROGRAM.info_form)
+        cls.client = client_size(PROGRAM.info_form)
 
     @classmethod
     def tearDownClass(cls):
         cls.wine.close()
 
     def start(self):
-        app = WindowsQuendro(self.wine)
+        app = WindowsQuendro(self.wine, PROGRAM)
         self.addCleanup(app.close)
         return app
 

@@ -8,20 +8,20 @@ import os
 import re
 import struct
 import subprocess
-import sys
 import unittest
 import xml.etree.ElementTree as ElementTree
 import zipfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+from quendro_test.program import Program
+from quendro_test.waiting import wait_until
+from quendro_test.wine_program import WindowsQuendro, session
 
-from wine_e2e import WindowsQuendro, quendro_e2e, session, wait_until  # noqa: E402
-
-PORTABLE = Path(os.environ.get("QUENDRO_BIN", "")).parent
+PROGRAM = Program.from_environment()
+PORTABLE = PROGRAM.path.parent
 INSTALLER = Path(os.environ.get("QUENDRO_INSTALLER", ""))
 ZIP = Path(os.environ.get("QUENDRO_PORTABLE_ZIP", ""))
-ICON = Path(quendro_e2e.UI_FILE).parent.parent / "res" / "quendro.ico"
+ICON = PROGRAM.form.parent.parent / "res" / "quendro.ico"
 OBJDUMP = "x86_64-w64-mingw32-objdump"
 
 
@@ -111,7 +111,7 @@ class Installer(unittest.TestCase):
         link = links[0].read_bytes().lower()
         self.assertTrue(b"quendro.exe" in link or "quendro.exe".encode("utf-16-le") in link, links[0])
 
-        app = WindowsQuendro(self.wine, exe=folder / "quendro.exe")
+        app = WindowsQuendro(self.wine, PROGRAM.at(folder / "quendro.exe"))
         try:
             self.assertEqual(app.read_field("Edit1"), "-")
             app.screenshot("windows-installed")

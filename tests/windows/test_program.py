@@ -2,17 +2,17 @@
 """quendro.exe from the portable folder under Wine, driven as a user drives it:
 start and end, choices in the system's Open dialog, the launcher's show command."""
 
-import os
 import shutil
-import sys
 import tempfile
 import unittest
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parent))
+from quendro_test.program import Program
+from quendro_test.waiting import wait_until
+from quendro_test.wine_program import WindowsQuendro, frame_of, session
+from quendro_test.wine_session import windows_path
 
-from wine_e2e import (Timeout, WindowsQuendro, frame_of, session,  # noqa: E402
-                      wait_until, windows_path)
+PROGRAM = Program.from_environment()
 
 
 class WindowsProgram(unittest.TestCase):
@@ -29,7 +29,7 @@ class WindowsProgram(unittest.TestCase):
         shutil.rmtree(cls.files, ignore_errors=True)
 
     def start(self, launcher=()):
-        app = WindowsQuendro(self.wine, launcher)
+        app = WindowsQuendro(self.wine, PROGRAM, launcher)
         self.addCleanup(app.close)
         return app
 

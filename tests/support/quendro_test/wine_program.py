@@ -1,4 +1,5 @@
-"""The end-to-end harness (tests/e2e/quendro_e2e.py) for quendro.exe under Wine.
+"""The program under Wine: quendro.exe driven as program.Quendro drives the
+Linux program.
 
 The program runs in the test run's Wine session (wine_session.py), whose X
 server has no window manager: Wine draws every window's frame and title bar
@@ -7,11 +8,10 @@ included) and the title bar's close box is there to click. Windows are told
 apart by their Windows relations: the main window has no owner, the Open
 dialog is owned by it (Wine sets WM_TRANSIENT_FOR for an owner).
 
-Environment (set by CTest, see CMakeLists.txt):
-  QUENDRO_BIN            quendro.exe in the portable folder
+Environment (set by CTest, see tests/windows/CMakeLists.txt): those
+program.Program reads, QUENDRO_BIN naming quendro.exe in the portable
+folder, and
   QUENDRO_WINE_SESSION   the session's folder
-  QUENDRO_UI_FILE        the main window's form, for where its controls lie
-  QUENDRO_E2E_SHOTS      where screenshots go
 """
 
 import contextlib
@@ -19,30 +19,24 @@ import os
 import shutil
 import signal
 import subprocess
-import sys
 import tempfile
-from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "e2e"))
-sys.path.insert(0, str(HERE))
+from .program import Quendro
+from .tools import TOOL_TIMEOUT, require_tools
+from .ui_layout import client_size
+from .waiting import wait_until
+from .wine_session import Session
 
-import quendro_e2e  # noqa: E402
-from quendro_e2e import Timeout, wait_until  # noqa: E402,F401
-from ui_layout import client_size  # noqa: E402,F401  (path set by quendro_e2e)
-from wine_session import Session, windows_path  # noqa: E402,F401
-
-SESSION_DIR = os.environ.get("QUENDRO_WINE_SESSION", "")
 TOOLS = ("wine", "xdotool", "xclip", "import")
 
 
 def session():
-    missing = [tool for tool in TOOLS if shutil.which(tool) is None]
-    if missing:
-        raise AssertionError(f"missing {', '.join(missing)}: run scripts/windows.sh")
-    if not SESSION_DIR:
+    """The run's Wine session, which QUENDRO_WINE_SESSION names."""
+    require_tools(tools=TOOLS, setup="scripts/windows.sh")
+    directory = os.environ.get("QUENDRO_WINE_SESSION")
+    if not directory:
         raise AssertionError("QUENDRO_WINE_SESSION names no Wine session")
-    return Session(SESSION_DIR)
+    return Session(directory)
 
 
 def frame_of(window, client):
@@ -51,7 +45,7 @@ def frame_of(window, client):
     return border, window.height - client[1] - border
 
 
-class WindowsQuendro(quendro_e2e.Quendro):
+class WindowsQuendro(Quendro):
     """quendro.exe run by Wine, optionally through a launcher (`cmd /c start /max`)."""
 
     TITLE = "Quendro"
@@ -60,10 +54,11 @@ class WindowsQuendro(quendro_e2e.Quendro):
     START_TIMEOUT = 120
     STILL_TIMEOUT = 20
 
-    def __init__(self, wine, launcher=(), workdir=None, exe=None):
-        """exe: another copy of the program than QUENDRO_BIN (an installed one)."""
+    def __init__(self, wine, program, launcher=(), workdir=None):
+        """wine: the Session; program: a Program, naming quendro.exe (the
+        portable folder's, or an installed one: Program.at)."""
         self.wine = wine
-        self.client = client_size(quendro_e2e.UI_FILE)
+        self.client = client_size(program.form)
         self._holders = []
         # A program started through a launcher is not the launcher's process:
         # its main window is the first new one with the title.
@@ -71,14 +66,12 @@ class WindowsQuendro(quendro_e2e.Quendro):
         if workdir is None:
             workdir = tempfile.mkdtemp(prefix="quendro-wine-start-")
             self._own_workdir = workdir
-        program = quendro_e2e.QUENDRO
-        if exe is not None:
-            # Files Wine writes have no execute permission, which the harness
-            # asks of the program it starts by its Unix path.
-            os.chmod(exe, 0o755)
-            quendro_e2e.QUENDRO = str(exe)
+        # Files Wine writes have no execute permission, which the harness
+        # asks of the program it starts by its Unix path.
+        if program.path is not None and os.path.exists(program.path) and not os.access(program.path, os.X_OK):
+            os.chmod(program.path, 0o755)
         try:
-            super().__init__(wine.server, prefix=("wine", *launcher), workdir=workdir)
+            super().__init__(wine.server, program, prefix=("wine", *launcher), workdir=workdir)
         except BaseException:
             # Whatever did start goes, so it cannot stand in for a later run's program.
             if hasattr(self, "proc"):
@@ -89,8 +82,6 @@ class WindowsQuendro(quendro_e2e.Quendro):
                 self.pid = self.proc.pid
                 self.close()
             raise
-        finally:
-            quendro_e2e.QUENDRO = program
 
     def _find_main(self):
         if self.proc.poll() is not None and self.proc.returncode != 0:
@@ -165,6 +156,6 @@ class WindowsQuendro(quendro_e2e.Quendro):
         for holder in self._holders:  # each ends once the clipboard is another's
             if holder.poll() is None:
                 holder.terminate()
-            holder.wait(quendro_e2e.TOOL_TIMEOUT)
+            holder.wait(TOOL_TIMEOUT)
         if getattr(self, "_own_workdir", None):
             shutil.rmtree(self._own_workdir, ignore_errors=True)

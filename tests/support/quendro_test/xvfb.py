@@ -1,4 +1,3 @@
-#!/usr/bin/env python3
 """A private X server for whatever needs one: the end-to-end tests, the
 desktop tests' scripts and the benchmark.
 
@@ -13,7 +12,7 @@ From Python:
     server.stop()                      # or server.kill(), to lose the display
 
 From a shell script (tests/desktop/xserver.sh wraps this):
-    xvfb.py [--size WxH] [--display N]
+    python3 -m quendro_test.xvfb [--size WxH] [--display N]
 starts a server, prints "DISPLAY PID" and leaves it running; the script
 stops it by its process id.
 """

@@ -20,9 +20,10 @@ import subprocess
 import tempfile
 from pathlib import Path
 
-from quendro_e2e import TOOL_TIMEOUT, private_user_folders, wait_until  # which puts tests/support on the path
-
-import session_bus  # noqa: E402  (tests/support)
+from . import session_bus
+from .folders import private_user_folders
+from .tools import TOOL_TIMEOUT
+from .waiting import wait_until
 
 PORTAL = "/usr/libexec/xdg-desktop-portal"
 PORTAL_GTK = "/usr/libexec/xdg-desktop-portal-gtk"
@@ -57,7 +58,7 @@ class DesktopSession:
         self._log = open(self.log_path, "wb")
 
     def start_bus(self, x_env):
-        """Starts the session bus (tests/support/session_bus.py); its address
+        """Starts the session bus (session_bus.py); its address
         joins env."""
         services = self.root / "services"
         services.mkdir()

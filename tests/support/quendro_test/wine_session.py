@@ -1,22 +1,21 @@
-#!/usr/bin/env python3
 """One Wine session for the Windows tests of a test run: a fresh Wine prefix,
 one X server, one wineserver, shared by every Wine test of that run.
 
-  wine_session.py start DIR
+  python3 -m quendro_test.wine_session start DIR
       Ends whatever session DIR still holds, then makes DIR/prefix anew
       (wineboot, once for the whole run), starts a private Xvfb
-      (tests/support/xvfb.py) and keeps it and the wineserver running until stop.
-  wine_session.py stop DIR
+      (xvfb.py) and keeps it and the wineserver running until stop.
+  python3 -m quendro_test.wine_session stop DIR
       Ends the session's Windows programs, its wineserver and its X server,
       and removes the prefix.
-  wine_session.py run DIR [--dll-dir FOLDER]... -- PROGRAM [ARGUMENT]...
+  python3 -m quendro_test.wine_session run DIR [--dll-dir FOLDER]... -- PROGRAM [ARGUMENT]...
       Runs a Windows program in the session (CTest's emulator for the test
       programs); the DLL folders go on its search path (WINEPATH). Its exit
       status is the program's.
 
 Python tests use Session(DIR): the session's environment, its X server (an
-object the harness's Quendro class drives like its own XServer) and helpers
-for Windows paths.
+xserver.XServer on the session's display, which the harness drives as it
+drives a private one) and helpers for Windows paths.
 
 Nothing is taken from or left in the user's home: HOME and the XDG folders of
 every Wine process point into DIR, and Wine's menu builder, which would write
@@ -33,13 +32,10 @@ import sys
 import time
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
-sys.path.insert(0, str(HERE.parent / "e2e"))
-sys.path.insert(0, str(HERE.parent / "support"))
-
-import quendro_e2e  # noqa: E402
-import x11  # noqa: E402
-from xvfb import Xvfb  # noqa: E402
+from .folders import private_user_folders
+from .waiting import wait_until
+from .xserver import XServer
+from .xvfb import Xvfb
 
 SCREEN = (1280, 1024)
 BOOT_TIMEOUT = 300  # seconds wineboot may take on a busy machine
@@ -81,7 +77,7 @@ def _base_env(directory, display):
         "WINEDEBUG": "-all",
         # No Mono or Gecko to install, no launchers written for Start-menu entries.
         "WINEDLLOVERRIDES": "mscoree,mshtml=;winemenubuilder.exe=d",
-        **quendro_e2e.private_user_folders(directory),
+        **private_user_folders(directory),
         "LANG": "C.UTF-8",
         "LC_ALL": "C.UTF-8",
     }
@@ -90,21 +86,6 @@ def _base_env(directory, display):
 def windows_path(path):
     """A Unix path as Windows programs under Wine name it (drive Z: is /)."""
     return "Z:" + str(Path(path).resolve()).replace("/", "\\")
-
-
-class AttachedServer(quendro_e2e.XServer):
-    """The session's X server, as the end-to-end harness drives a server it
-    started itself; stop() only closes this connection."""
-
-    def __init__(self, display, env):  # noqa: super().__init__ would start a server
-        self.name = display
-        self.x = x11.Display(display)
-        self.width, self.height = self.x.screen_size()
-        self.env = env
-        self.proc = None
-
-    def stop(self):
-        self.x.close()
 
 
 class Session:
@@ -121,7 +102,7 @@ class Session:
     @property
     def server(self):
         if self._server is None:
-            self._server = AttachedServer(self.display, self.env)
+            self._server = XServer(self.display, self.env)
         return self._server
 
     def close(self):
@@ -209,7 +190,7 @@ def stop(directory):
 
     try:
         os.kill(pid, signal.SIGTERM)
-        quendro_e2e.wait_until("the X server to end", ended, 20)
+        wait_until("the X server to end", ended, 20)
     except ProcessLookupError:
         pass
     _session_file(directory).unlink()
@@ -223,7 +204,7 @@ def run(directory, argv):
         dll_dirs.append(argv[1])
         argv = argv[2:]
     if not argv or argv[0] != "--" or len(argv) < 2:
-        raise SystemExit("usage: wine_session.py run DIR [--dll-dir FOLDER]... -- PROGRAM [ARGUMENT]...")
+        raise SystemExit("usage: python3 -m quendro_test.wine_session run DIR [--dll-dir FOLDER]... -- PROGRAM [ARGUMENT]...")
     session = Session(directory)
     env = dict(session.env)
     if dll_dirs:

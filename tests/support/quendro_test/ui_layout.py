@@ -1,11 +1,10 @@
-#!/usr/bin/env python3
 """Where the controls of a form lie, read from its Designer .ui file, so that
 whatever clicks on a window finds its buttons where the layout puts them.
 
 From Python:
     ui_geometry("src/Unit1.ui")["Button3"]   # (left, top, width, height)
 From a shell script:
-    ui_layout.py FORM.ui NAME                # prints "left top width height"
+    python3 -m quendro_test.ui_layout FORM.ui NAME   # prints "left top width height"
 
 Positions are in the window's client area, also for controls that lie on a
 panel; the form itself (its object name, "Form1") gives 0, 0 and the client
@@ -48,7 +47,7 @@ def centre(ui_file, name):
 
 def main():
     if len(sys.argv) != 3:
-        sys.exit("usage: ui_layout.py FORM.ui NAME")
+        sys.exit("usage: python3 -m quendro_test.ui_layout FORM.ui NAME")
     geometry = ui_geometry(sys.argv[1])
     if sys.argv[2] not in geometry:
         sys.exit(f"{sys.argv[1]} has no widget named {sys.argv[2]}")

@@ -1,0 +1,100 @@
+"""Which paths a traced process opened or executed, and how often it read a
+folder to its end, from the logs strace writes."""
+
+import os
+import re
+from pathlib import Path
+
+_HEX = r"((?:\\x[0-9a-f]{2})*)"
+_SYSCALL = re.compile(r"^(\d+)\s+(?:<\.\.\. )?(open|openat|openat2|creat|execve|execveat)\b(.*)$")
+_DIRFD_AND_NAME = re.compile(r"^\((?:AT_FDCWD|-?\d+)<" + _HEX + r">, \"" + _HEX + r"\"")
+_FIRST_NAME = re.compile(r"^\(\"" + _HEX + r"\"")
+_RESULT_PATH = re.compile(r"= \d+<" + _HEX + r">")
+
+
+def _unhex(text):
+    return os.fsdecode(bytes.fromhex(text.replace("\\x", "")))
+
+
+class FileAccesses:
+    """Which paths a process tree opened or executed, from a log written by
+    strace with the options in STRACE.
+
+    -xx writes every string as hex escapes, so names come back byte for byte;
+    -y adds the path behind each descriptor, so a name opened relative to a
+    folder descriptor, or through a link, is caught by its full path too.
+    QUENDRO_E2E_STRACE_STACKS=1 adds each call's stack (-k), at a cost of
+    several seconds per run.
+    """
+
+    STRACE = ("strace", "-f", "--seccomp-bpf", "-qq", "-y", "-xx", "-s", "65536",
+              *(("-k",) if os.environ.get("QUENDRO_E2E_STRACE_STACKS") == "1" else ()),
+              "-e", "trace=open,openat,openat2,creat,execve,execveat")
+
+    def __init__(self, log_path):
+        self.calls = []  # (line, paths, stack lines)
+        for line in Path(log_path).read_text(errors="replace").splitlines():
+            if line.startswith(" > "):
+                if self.calls:
+                    self.calls[-1][2].append(line.strip())
+                continue
+            match = _SYSCALL.match(line)
+            if not match:
+                continue
+            name, rest = match.group(2), match.group(3)
+            paths = set()
+            if name in ("openat", "openat2", "execveat"):
+                both = _DIRFD_AND_NAME.match(rest)
+                if both:
+                    folder, file = _unhex(both.group(1)), _unhex(both.group(2))
+                    paths.add(file if file.startswith("/") else os.path.join(folder, file))
+            else:
+                first = _FIRST_NAME.match(rest)
+                if first:
+                    paths.add(_unhex(first.group(1)))
+            for result in _RESULT_PATH.finditer(rest):
+                paths.add(_unhex(result.group(1)))
+            self.calls.append((line, paths, []))
+
+    # The same, and the reading of folders, to tell when a listing is complete.
+    STRACE_LISTING = (*STRACE[:-1], STRACE[-1] + ",getdents64")
+
+    def touching(self, path):
+        """The calls that named path, or reached it through links."""
+        wanted = {path, os.path.realpath(path)}
+        return [(line, stack) for line, paths, stack in self.calls if paths & wanted]
+
+    @staticmethod
+    def describe(calls, limit=3):
+        text = []
+        for line, stack in calls[:limit]:
+            text.append(re.sub(r"((?:\\x[0-9a-f]{2})+)", lambda m: repr(_unhex(m.group(1)))[1:-1], line))
+            text.extend("    " + frame for frame in stack[:25])
+        return "\n".join(text)
+
+
+_GETDENTS = re.compile(r"^(\d+)\s+getdents64\(\d+<" + _HEX + r">, (.*)$")
+_GETDENTS_RESUMED = re.compile(r"^(\d+)\s+<\.\.\. getdents64 resumed>(.*)$")
+
+
+def folder_listings(log_path, folder):
+    """How often a process in a log written with FileAccesses.STRACE_LISTING
+    read folder to its end (getdents64 returned 0), as a listing does once it
+    has every entry; a call that another thread interrupted is followed to its
+    resumption."""
+    folder = os.path.realpath(folder)
+    pending = {}
+    count = 0
+    for line in Path(log_path).read_text(errors="replace").splitlines():
+        start = _GETDENTS.match(line)
+        if start:
+            pid, path, rest = start.group(1), _unhex(start.group(2)), start.group(3)
+            if rest.endswith("<unfinished ...>"):
+                pending[pid] = path
+            elif path == folder and rest.endswith(" = 0"):
+                count += 1
+            continue
+        resumed = _GETDENTS_RESUMED.match(line)
+        if resumed and pending.pop(resumed.group(1), None) == folder and resumed.group(2).endswith(" = 0"):
+            count += 1
+    return count
