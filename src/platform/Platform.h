@@ -2,7 +2,6 @@
 
 #include <Qt>
 
-class QFileDialog;
 class QFileInfo;
 
 // What differs from one system to the next, behind one small interface: each
@@ -24,11 +23,11 @@ void registerFonts();
 // maximised, minimised, or (no state) as the window itself says.
 Qt::WindowState requestedStartState();
 
-// Gives the Open dialog no file-type list where the system's dialog would
-// otherwise show the one Qt hands it by default ("All Files (*)"): on
-// Windows, an Open dialog given no types lists none. Elsewhere Qt's own
+// Whether the Open dialog is to be given an empty file-type list rather than
+// the one Qt hands the system's dialog by default ("All Files (*)"): on
+// Windows, where an Open dialog given no types lists none. Elsewhere Qt's own
 // dialog, or the desktop's, keeps its default.
-void omitFileTypes(QFileDialog& dialog);
+bool openDialogWithoutTypes();
 
 // What a directory entry is, as its metadata tells (never its content).
 enum class FileKind {

@@ -119,7 +119,10 @@ Qt::WindowState requestedStartState()
 }
 
 // Qt's dialog and the desktops' keep their default list: every file.
-void omitFileTypes(QFileDialog&) {}
+bool openDialogWithoutTypes()
+{
+    return false;
+}
 
 // Folders, files and links are told from the status info holds: the Open
 // dialog's list read it for each entry as it listed the folder, so nothing is

@@ -1,6 +1,5 @@
 #include "Platform.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFont>
 
@@ -56,11 +55,9 @@ Qt::WindowState requestedStartState()
     }
 }
 
-// With no types at all (not Qt's default "All Files (*)") the platform
-// plugin hands the system's dialog none.
-void omitFileTypes(QFileDialog& dialog)
+bool openDialogWithoutTypes()
 {
-    dialog.setNameFilters({});
+    return true;
 }
 
 // The kinds Windows tells apart, from the entry's attributes; nothing opened.

@@ -112,7 +112,8 @@ QFileDialog* TOpenDialog::ensureDialog()
     // too; the list learns what each is from its name and kind, never by
     // opening it.
     dialog->setFilter(dialog->filter() | QDir::System);
-    omitFileTypes(*dialog);
+    if (openDialogWithoutTypes())
+        dialog->setNameFilters({});
     m_icons = std::make_unique<FileKindIconProvider>();
     dialog->setIconProvider(m_icons.get());
     m_dialog = dialog;
