@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, builds Quendro and runs every test: once in
-# the ordinary build, then once more built with AddressSanitizer, LeakSanitizer
-# and UndefinedBehaviorSanitizer.
+# Sets up a Debian 12 machine, checks the code's format, builds Quendro and
+# runs every test: once in the ordinary build, then once more built with
+# AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh --tests
 jobs=$(nproc)
+
+# The code as the committed .clang-format lays it out (Debian's clang-format).
+find src tests \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z |
+    xargs -0 clang-format --dry-run -Werror
 
 # The benchmarks are built too, so they keep compiling; bench/run.sh runs them.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRO_BENCH=ON

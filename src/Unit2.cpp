@@ -1,7 +1,7 @@
 #include "Unit2.h"
 
 #include "vcl/Application.h"
-#include "vcl/CentreOnScreen.h"
+#include "vcl/CenterOnScreen.h"
 
 TAboutBox* AboutBox = nullptr;
 
@@ -22,7 +22,7 @@ void TAboutBox::setVisible(bool visible)
 {
     if (visible && !m_placed) {
         m_placed = true;
-        centreOnScreen(this);
+        centerOnScreen(this);
     }
     QWidget::setVisible(visible);
 }

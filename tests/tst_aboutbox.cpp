@@ -25,7 +25,7 @@ class TestAboutBox : public QObject
 private slots:
     void initTestCase();
     void createdHiddenAfterTheMainWindow();
-    void firstShownCentredWithTheFocusInTheText();
+    void firstShownCenteredWithTheFocusInTheText();
     void enterInTheTextDoesNothing_data();
     void enterInTheTextDoesNothing();
     void tabThenKeyPressesOK_data();
@@ -74,7 +74,7 @@ void TestAboutBox::createdHiddenAfterTheMainWindow()
     QCOMPARE(AboutBox->windowTitle(), QStringLiteral("Info"));
 }
 
-void TestAboutBox::firstShownCentredWithTheFocusInTheText()
+void TestAboutBox::firstShownCenteredWithTheFocusInTheText()
 {
     pressInfo();
     QVERIFY(AboutBox->isVisible());
@@ -85,10 +85,10 @@ void TestAboutBox::firstShownCentredWithTheFocusInTheText()
     if (compositorPlacesAndActivates())
         QSKIP("a Wayland compositor places windows itself");
     const QRect screen = AboutBox->screen()->availableGeometry();
-    const QPoint offCentre = AboutBox->frameGeometry().center() - screen.center();
+    const QPoint offCenter = AboutBox->frameGeometry().center() - screen.center();
     // Up to half the frame off: the frame is not known before the first showing.
-    QVERIFY2(qAbs(offCentre.x()) <= 4 && qAbs(offCentre.y()) <= 4,
-             qPrintable(QStringLiteral("%1, %2 off centre").arg(offCentre.x()).arg(offCentre.y())));
+    QVERIFY2(qAbs(offCenter.x()) <= 4 && qAbs(offCenter.y()) <= 4,
+             qPrintable(QStringLiteral("%1, %2 off centre").arg(offCenter.x()).arg(offCenter.y())));
 }
 
 void TestAboutBox::enterInTheTextDoesNothing_data()

@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "Watchdog.h"
 #include "platform/Platform.h"
+#include "vcl/FileDialogParts.h"
 #include "vcl/FileKindIconProvider.h"
 
 #include <QAbstractItemView>
@@ -83,7 +84,7 @@ private:
                            (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
                             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
         if (auto* box = qobject_cast<QLineEdit*>(watched); box && enter)
-            return box->objectName() == u"fileNameEdit" && box->text() == m_path;
+            return box == FileDialogParts(box->window()).nameBox() && box->text() == m_path;
         const bool inList = qobject_cast<QAbstractItemView*>(watched) ||
                             qobject_cast<QAbstractItemView*>(watched->parent());
         return inList && (enter || event->type() == QEvent::MouseButtonDblClick);

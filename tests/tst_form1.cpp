@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "TestMain.h"
 #include "Unit2.h"
+#include "vcl/FileDialogParts.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
@@ -115,8 +116,7 @@ void TestForm1::cancelChangesNothing()
     m_form.chooseTyped(path);
     // A cancelled dialog leaves even a name typed into it unused.
     m_form.choose([this](QWidget* dialog) {
-        QTest::keyClicks(dialog->findChild<QWidget*>(QStringLiteral("fileNameEdit")),
-                         QStringLiteral("altro"));
+        QTest::keyClicks(FileDialogParts(dialog).nameBox(), QStringLiteral("altro"));
         cancel(dialog);
     });
     QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));

@@ -9,10 +9,10 @@ class TestPlacement : public QObject
 private slots:
     void openDialog_data();
     void openDialog();
-    void centred_data();
-    void centred();
-    void centredWithItsFrame_data();
-    void centredWithItsFrame();
+    void centered_data();
+    void centered();
+    void centeredWithItsFrame_data();
+    void centeredWithItsFrame();
 };
 
 void TestPlacement::openDialog_data()
@@ -39,7 +39,7 @@ void TestPlacement::openDialog()
     QCOMPARE(openDialogPosition(screen, dialog), expected);
 }
 
-void TestPlacement::centred_data()
+void TestPlacement::centered_data()
 {
     QTest::addColumn<QRect>("screen");
     QTest::addColumn<QSize>("window");
@@ -52,15 +52,15 @@ void TestPlacement::centred_data()
         << QRect(0, 0, 320, 240) << QSize(529, 175) << QPoint(0, 32);
 }
 
-void TestPlacement::centred()
+void TestPlacement::centered()
 {
     QFETCH(QRect, screen);
     QFETCH(QSize, window);
     QFETCH(QPoint, expected);
-    QCOMPARE(centredPosition(screen, window), expected);
+    QCOMPARE(centeredPosition(screen, window), expected);
 }
 
-void TestPlacement::centredWithItsFrame_data()
+void TestPlacement::centeredWithItsFrame_data()
 {
     QTest::addColumn<QRect>("screen");
     QTest::addColumn<QSize>("client");
@@ -82,13 +82,13 @@ void TestPlacement::centredWithItsFrame_data()
 
 // The whole window, frame included, is centred: the frame's margins left and
 // right of it are equal, and so above and below it, but for a pixel of rounding.
-void TestPlacement::centredWithItsFrame()
+void TestPlacement::centeredWithItsFrame()
 {
     QFETCH(QRect, screen);
     QFETCH(QSize, client);
     QFETCH(QMargins, frame);
     QFETCH(QPoint, expected);
-    QCOMPARE(centredFramePosition(screen, client, frame), expected);
+    QCOMPARE(centeredFramePosition(screen, client, frame), expected);
 }
 
 QTEST_APPLESS_MAIN(TestPlacement)

@@ -33,13 +33,13 @@ void TestRxLabel::shadowUpAndLeftOfTheText()
     QFETCH(int, shadowSize);
     QFETCH(QString, text);
 
-    const QColor textColour(0, 0, 255), light(0, 255, 0);
+    const QColor textColor(0, 0, 255), light(0, 255, 0);
     TRxLabel label;
     QFont face(QStringLiteral("MS Sans Serif"), 8);
     face.setStyleStrategy(QFont::NoAntialias);
     label.setFont(face);
     QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, textColour);
+    palette.setColor(QPalette::WindowText, textColor);
     palette.setColor(QPalette::Light, light);
     label.setPalette(palette);
     label.setShadowSize(shadowSize);
@@ -52,7 +52,7 @@ void TestRxLabel::shadowUpAndLeftOfTheText()
 
     const QImage image = paintedAlone(label);
     const QRect ink = boundsOf(image, inked);
-    const QRect inText = boundsOf(image, exactly(textColour));
+    const QRect inText = boundsOf(image, exactly(textColor));
     const QRect inShadow = boundsOf(image, exactly(light));
     QVERIFY(!inText.isEmpty());
     if (shadowSize == 0) {

@@ -31,8 +31,8 @@ private slots:
     void windTravelsInReadingOrder();
     void advanceIsManyTicks_data();
     void advanceIsManyTicks();
-    void colourWalksBackAndForth_data();
-    void colourWalksBackAndForth();
+    void colorWalksBackAndForth_data();
+    void colorWalksBackAndForth();
     void blend_data();
     void blend();
     void settingsRestartTheShape();
@@ -66,7 +66,7 @@ void TestTextAnimation::windStartsWithAnEvenRamp()
     const TextAnimation a = animation(TextAnimation::Style::Wind, letters, maxStep, 2);
     QCOMPARE(growths(a), growth);
     QCOMPARE(directions(a), growing);
-    QCOMPARE(colourSteps(a).value(0), 0);
+    QCOMPARE(colorSteps(a).value(0), 0);
 }
 
 void TestTextAnimation::lettersBounceAtBothEnds_data()
@@ -163,10 +163,10 @@ void TestTextAnimation::advanceIsManyTicks()
     jumped.advance(ticks);
     QCOMPARE(growths(jumped), growths(stepped));
     QCOMPARE(directions(jumped), directions(stepped));
-    QCOMPARE(colourSteps(jumped), colourSteps(stepped));
+    QCOMPARE(colorSteps(jumped), colorSteps(stepped));
 }
 
-void TestTextAnimation::colourWalksBackAndForth_data()
+void TestTextAnimation::colorWalksBackAndForth_data()
 {
     QTest::addColumn<int>("ticks");
     QTest::addColumn<QList<int>>("steps"); // of the 20 from start to stop, letter by letter
@@ -180,16 +180,16 @@ void TestTextAnimation::colourWalksBackAndForth_data()
     QTest::newRow("a whole round") << 40 << QList<int>{0, 1, 2, 3, 4, 5, 6};
 }
 
-void TestTextAnimation::colourWalksBackAndForth()
+void TestTextAnimation::colorWalksBackAndForth()
 {
     QFETCH(int, ticks);
     QFETCH(QList<int>, steps);
 
     TextAnimation a = animation(TextAnimation::Style::Wind, 7, 20, 2);
     a.advance(ticks);
-    QCOMPARE(colourSteps(a), steps);
+    QCOMPARE(colorSteps(a), steps);
     const QColor blue(Qt::blue), red(Qt::red);
-    QCOMPARE(a.colour(0, blue, red), TextAnimation::blend(blue, red, steps.at(0), 20));
+    QCOMPARE(a.color(0, blue, red), TextAnimation::blend(blue, red, steps.at(0), 20));
 }
 
 void TestTextAnimation::blend_data()
@@ -228,7 +228,7 @@ void TestTextAnimation::settingsRestartTheShape()
     a.advance(5);
     a.setMaxStep(12);
     QCOMPARE(growths(a), (Growths{0, 2, 4, 6, 8, 10, 12}));
-    QCOMPARE(colourSteps(a), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+    QCOMPARE(colorSteps(a), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
     a.advance(5);
     a.setStyle(TextAnimation::Style::Pulse);
     QCOMPARE(growths(a), (Growths{0, 0, 0, 0, 0, 0, 0}));

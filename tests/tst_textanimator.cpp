@@ -67,9 +67,9 @@ private slots:
     void lettersSwell_data();
     void lettersSwell();
     void windRampShows();
-    void eachLetterInItsColour_data();
-    void eachLetterInItsColour();
-    void withoutColourAnimationInTheTextColour();
+    void eachLetterInItsColor_data();
+    void eachLetterInItsColor();
+    void withoutColorAnimationInTheTextColor();
     void transparent_data();
     void transparent();
     void alignment_data();
@@ -130,7 +130,7 @@ void TestTextAnimator::windRampShows()
                             .arg(last.height())));
 }
 
-void TestTextAnimator::eachLetterInItsColour_data()
+void TestTextAnimator::eachLetterInItsColor_data()
 {
     QTest::addColumn<int>("ticks");
     QTest::addColumn<QColor>("left");
@@ -143,7 +143,7 @@ void TestTextAnimator::eachLetterInItsColour_data()
     QTest::newRow("two ticks") << 2 << blue << purple;
 }
 
-void TestTextAnimator::eachLetterInItsColour()
+void TestTextAnimator::eachLetterInItsColor()
 {
     QFETCH(int, ticks);
     QFETCH(QColor, left);
@@ -161,7 +161,7 @@ void TestTextAnimator::eachLetterInItsColour()
     QVERIFY(allInk.intersects(leftHalf) && allInk.intersects(rightHalf));
 }
 
-void TestTextAnimator::withoutColourAnimationInTheTextColour()
+void TestTextAnimator::withoutColorAnimationInTheTextColor()
 {
     auto animator = stillCaption(QStringLiteral("Quendro"), TTextAnimator::taWind, 20);
     animator->setColorAnimation(false);
@@ -281,7 +281,7 @@ void TestTextAnimator::hiddenItWaitsThenCatchesUpOnShowing()
     bool found = false;
     for (qint64 ticks = fewest; ticks <= most && !found; ++ticks, expected.tick())
         found = growths(expected) == growths(animator->animation()) &&
-                colourSteps(expected) == colourSteps(animator->animation());
+                colorSteps(expected) == colorSteps(animator->animation());
     QVERIFY2(found, qPrintable(QStringLiteral("not %1 to %2 ticks on").arg(fewest).arg(most)));
 
     QTRY_VERIFY(spy.timers >= 3);

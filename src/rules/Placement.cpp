@@ -9,14 +9,14 @@ QPoint openDialogPosition(const QRect& screen, const QSize& dialog)
     return {screen.x() + freeWidth / 2, screen.y() + freeHeight / 3};
 }
 
-QPoint centredPosition(const QRect& screen, const QSize& window)
+QPoint centeredPosition(const QRect& screen, const QSize& window)
 {
     const int freeWidth = std::max(0, screen.width() - window.width());
     const int freeHeight = std::max(0, screen.height() - window.height());
     return {screen.x() + freeWidth / 2, screen.y() + freeHeight / 2};
 }
 
-QPoint centredFramePosition(const QRect& screen, const QSize& client, const QMargins& frame)
+QPoint centeredFramePosition(const QRect& screen, const QSize& client, const QMargins& frame)
 {
-    return centredPosition(screen, client.grownBy(frame));
+    return centeredPosition(screen, client.grownBy(frame));
 }

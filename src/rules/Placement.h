@@ -11,9 +11,9 @@
 QPoint openDialogPosition(const QRect& screen, const QSize& dialog);
 
 // Where a window goes to sit in the middle of the screen.
-QPoint centredPosition(const QRect& screen, const QSize& window);
+QPoint centeredPosition(const QRect& screen, const QSize& window);
 
 // Where the frame of a window whose client area has that size goes for the
 // whole window, frame and title bar included, to sit in the middle of the
 // screen: the frame's top-left corner.
-QPoint centredFramePosition(const QRect& screen, const QSize& client, const QMargins& frame);
+QPoint centeredFramePosition(const QRect& screen, const QSize& client, const QMargins& frame);

@@ -1,5 +1,8 @@
 #include "Trace.h"
 
+#include "textanimator/TextAnimator.h"
+#include "vcl/FileDialogParts.h"
+
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QEvent>
@@ -53,17 +56,16 @@ private:
         // the window that should repaint while it sits there.
         const auto children = window->findChildren<QWidget*>();
         for (QWidget* child : children)
-            if (qstrcmp(child->metaObject()->className(), "TTextAnimator") == 0)
+            if (qobject_cast<TTextAnimator*>(child))
                 trace("caption", rectIn(window, child));
         if (auto* dialog = qobject_cast<QFileDialog*>(window)) {
             // Where the file list draws its rows, and the name box: a file
             // dialog's answer to a key shows there.
-            const auto views = dialog->findChildren<QAbstractItemView*>();
-            for (QAbstractItemView* view : views)
-                if (view->isVisible() &&
-                    (view->objectName() == u"listView" || view->objectName() == u"treeView"))
+            const FileDialogParts parts(dialog);
+            for (QAbstractItemView* view : {parts.listView(), parts.detailView()})
+                if (view && view->isVisible())
                     trace("filelist", rectIn(window, view->viewport()));
-            if (auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            if (QLineEdit* box = parts.nameBox())
                 trace("namebox", rectIn(window, box));
             watchListing(dialog);
         }

@@ -47,7 +47,7 @@ void TextAnimation::setStep(int step)
 
 void TextAnimation::restart()
 {
-    m_colourPhase = 0;
+    m_colorPhase = 0;
     const int count = letterCount();
     for (int letter = 0; letter < count; ++letter) {
         int phase = 0;
@@ -67,7 +67,7 @@ void TextAnimation::advance(qint64 ticks)
         return;
     for (int& phase : m_phases)
         phase = moved(phase, ticks, m_step, swellPeriod());
-    m_colourPhase = moved(m_colourPhase, ticks, letterCount(), colourPeriod());
+    m_colorPhase = moved(m_colorPhase, ticks, letterCount(), colorPeriod());
 }
 
 int TextAnimation::growth(int letter) const
@@ -80,14 +80,14 @@ bool TextAnimation::growing(int letter) const
     return m_phases.at(std::size_t(letter)) < m_maxStep;
 }
 
-int TextAnimation::colourStep(int letter) const
+int TextAnimation::colorStep(int letter) const
 {
-    return bounce(moved(m_colourPhase, 1, letter, colourPeriod()), colourSteps());
+    return bounce(moved(m_colorPhase, 1, letter, colorPeriod()), colorSteps());
 }
 
-QColor TextAnimation::colour(int letter, const QColor& start, const QColor& stop) const
+QColor TextAnimation::color(int letter, const QColor& start, const QColor& stop) const
 {
-    return blend(start, stop, colourStep(letter), colourSteps());
+    return blend(start, stop, colorStep(letter), colorSteps());
 }
 
 QColor TextAnimation::blend(const QColor& from, const QColor& to, int step, int steps)

@@ -58,10 +58,10 @@ public:
     bool growing(int letter) const;
 
     // How far along the walk the letter's colour is: 0 is the start colour,
-    // colourSteps() the stop colour.
-    int colourStep(int letter) const;
-    int colourSteps() const { return qMax(1, m_maxStep); }
-    QColor colour(int letter, const QColor& start, const QColor& stop) const;
+    // colorSteps() the stop colour.
+    int colorStep(int letter) const;
+    int colorSteps() const { return qMax(1, m_maxStep); }
+    QColor color(int letter, const QColor& start, const QColor& stop) const;
 
     // The colour `step` steps of `steps` along the straight line from one
     // colour to the other.
@@ -69,10 +69,10 @@ public:
 
 private:
     int swellPeriod() const { return 2 * m_maxStep; }
-    int colourPeriod() const { return 2 * colourSteps(); }
+    int colorPeriod() const { return 2 * colorSteps(); }
 
     std::vector<int> m_phases;
-    int m_colourPhase = 0;
+    int m_colorPhase = 0;
     int m_maxStep = 20;
     int m_step = 2;
     Style m_style = Style::Wind;

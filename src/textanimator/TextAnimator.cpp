@@ -44,15 +44,15 @@ void TTextAnimator::setCaption(const QString& caption)
     update();
 }
 
-void TTextAnimator::setColorStart(const QColor& colour)
+void TTextAnimator::setColorStart(const QColor& color)
 {
-    m_colorStart = colour;
+    m_colorStart = color;
     update();
 }
 
-void TTextAnimator::setColorStop(const QColor& colour)
+void TTextAnimator::setColorStop(const QColor& color)
 {
-    m_colorStop = colour;
+    m_colorStop = color;
     update();
 }
 
@@ -208,11 +208,11 @@ QFont TTextAnimator::letterFont(int growth) const
     return grown;
 }
 
-QColor TTextAnimator::letterColour(int letter) const
+QColor TTextAnimator::letterColor(int letter) const
 {
     if (!m_colorAnimation)
         return palette().color(foregroundRole());
-    return m_animation.colour(letter, m_colorStart, m_colorStop);
+    return m_animation.color(letter, m_colorStart, m_colorStop);
 }
 
 // As wide as the letters together and as tall as one letter, all at one point
@@ -279,7 +279,7 @@ void TTextAnimator::paintEvent(QPaintEvent*)
         else if (m_alignment & Qt::AlignBottom)
             baseline = height() - metrics.descent();
         painter.setFont(letterFace);
-        painter.setPen(letterColour(letter));
+        painter.setPen(letterColor(letter));
         painter.drawText(QPointF(x, baseline), m_letters.at(letter));
         x += advances[std::size_t(letter)];
     }

@@ -43,9 +43,9 @@ public:
     QString caption() const { return m_caption; }
     void setCaption(const QString& caption);
     QColor colorStart() const { return m_colorStart; }
-    void setColorStart(const QColor& colour);
+    void setColorStart(const QColor& color);
     QColor colorStop() const { return m_colorStop; }
-    void setColorStop(const QColor& colour);
+    void setColorStop(const QColor& color);
     bool colorAnimation() const { return m_colorAnimation; }
     void setColorAnimation(bool on);
     int maxStep() const { return m_animation.maxStep(); }
@@ -82,7 +82,7 @@ protected:
 
 private:
     QFont letterFont(int growth) const;
-    QColor letterColour(int letter) const;
+    QColor letterColor(int letter) const;
     void restartAnimation();
     void restartClock();
     void catchUp(qint64 atLeast);

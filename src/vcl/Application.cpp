@@ -1,6 +1,6 @@
 #include "Application.h"
 
-#include "CentreOnScreen.h"
+#include "CenterOnScreen.h"
 #include "platform/Platform.h"
 
 #include <QCloseEvent>
@@ -29,7 +29,7 @@ void TApplication::adopt(std::unique_ptr<QWidget> form)
 int TApplication::run()
 {
     if (m_mainForm) {
-        centreOnScreen(m_mainForm);
+        centerOnScreen(m_mainForm);
         // Maximised or minimised if its launcher asked; it comes back to the
         // centre when restored.
         m_mainForm->setWindowState(requestedStartState());

@@ -1,5 +1,7 @@
 #include "MemoLayout.h"
 
+#include "rules/LineBreak.h"
+
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -10,36 +12,20 @@
 #include <cmath>
 
 namespace {
-bool isSpace(const QString& text, int at)
-{
-    return at < text.size() && text.at(at).isSpace();
-}
-
-// Where the word (a run of anything but spaces) that a line breaks inside
-// begins; -1 when the line ends between words, or when the word starts the
-// line (it alone is wider than the line).
-int brokenWord(const QString& text, int start, int end)
-{
-    if (end >= text.size() || end <= start || isSpace(text, end - 1) || isSpace(text, end))
-        return -1;
-    int wordStart = end;
-    while (wordStart > start && !isSpace(text, wordStart - 1))
-        --wordStart;
-    return wordStart > start ? wordStart : -1;
-}
-
-// Lays out a line in the given width, breaking it at a space. Qt breaks a
-// line wherever the Unicode rules allow, inside "e-mail" or "C++" too, and a
-// word that follows nothing but spaces anywhere; such a line is laid out
-// again, just narrower than where the broken word starts, so that it ends
-// there (the spaces before the word may hang over the edge, as at any break).
+// Lays out a line in the given width, breaking it where lineLength() says.
+// Qt breaks a line wherever the Unicode rules allow, inside "e-mail" or "C++"
+// too, and a word that follows nothing but spaces anywhere; such a line is
+// laid out again, just narrower than where the broken word starts, so that
+// it ends there (the spaces before the word may hang over the edge, as at
+// any break).
 void layOutLine(QTextLine& line, const QString& text, qreal width)
 {
     line.setLineWidth(width);
     const int start = line.textStart();
-    const int wordStart = brokenWord(text, start, start + line.textLength());
-    if (wordStart < 0)
+    const auto length = lineLength(QStringView(text).mid(start), line.textLength());
+    if (length >= line.textLength())
         return;
+    const int wordStart = start + static_cast<int>(length);
     const qreal before = line.cursorToX(wordStart) - line.cursorToX(start);
     line.setLineWidth(std::max(before - 0.5, 0.5));
     if (line.textStart() + line.textLength() != wordStart)

@@ -1,6 +1,7 @@
 #include "OpenDialog.h"
 
 #include "Application.h"
+#include "FileDialogParts.h"
 #include "FileKindIconProvider.h"
 #include "rules/NameBoxText.h"
 #include "rules/Placement.h"
@@ -56,7 +57,7 @@ private:
     // the name only for one name in quotes.
     QString choice() const
     {
-        if (const auto* box = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        if (const auto* box = FileDialogParts(this).nameBox()) {
             const QString typed = box->text();
             const QFileInfo literal(directory(), typed);
             switch (nameBoxReading(typed)) {

@@ -1,6 +1,8 @@
 #include "FormUnderTest.h"
 #include "TestMain.h"
+#include "vcl/FileDialogParts.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -9,8 +11,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeView>
-#include <type_traits>
 
 // The Open dialog speaks the user's language, taken from the environment as
 // a desktop session sets it (no glibc locale needs to be installed), through
@@ -90,32 +90,32 @@ QString plain(QString text)
     return text.remove(QLatin1Char('&'));
 }
 
-template <typename W> QString textOf(QWidget* dialog, const char* name)
+QString textOf(const QLabel* label)
 {
-    auto* widget = dialog->findChild<W*>(QLatin1String(name));
-    if (!widget)
-        return QStringLiteral("<no %1>").arg(QLatin1String(name));
-    if constexpr (std::is_same_v<W, QComboBox>)
-        return widget->currentText();
-    else
-        return plain(widget->text());
+    return label ? plain(label->text()) : QStringLiteral("<missing>");
+}
+
+QString textOf(const QComboBox* box)
+{
+    return box ? box->currentText() : QStringLiteral("<missing>");
 }
 
 QMap<QString, QString> textsOf(QFileDialog* dialog)
 {
     QMap<QString, QString> texts;
     texts[QStringLiteral("title")] = dialog->windowTitle();
-    if (auto* box = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+    const FileDialogParts parts(dialog);
+    if (QDialogButtonBox* box = parts.buttons()) {
         if (QPushButton* open = box->button(QDialogButtonBox::Open))
             texts[QStringLiteral("open")] = plain(open->text());
         if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel))
             texts[QStringLiteral("cancel")] = plain(cancel->text());
     }
-    texts[QStringLiteral("look in")] = textOf<QLabel>(dialog, "lookInLabel");
-    texts[QStringLiteral("file name")] = textOf<QLabel>(dialog, "fileNameLabel");
-    texts[QStringLiteral("file type")] = textOf<QLabel>(dialog, "fileTypeLabel");
-    texts[QStringLiteral("filter")] = textOf<QComboBox>(dialog, "fileTypeCombo");
-    if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView")))
+    texts[QStringLiteral("look in")] = textOf(parts.lookInLabel());
+    texts[QStringLiteral("file name")] = textOf(parts.nameLabel());
+    texts[QStringLiteral("file type")] = textOf(parts.typeLabel());
+    texts[QStringLiteral("filter")] = textOf(parts.typeBox());
+    if (QAbstractItemView* view = parts.detailView())
         texts[QStringLiteral("name column")] =
             view->model()->headerData(0, Qt::Horizontal).toString();
     return texts;

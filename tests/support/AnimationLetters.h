@@ -24,7 +24,7 @@ inline QList<bool> directions(const TextAnimation& animation)
     return perLetter(animation, &TextAnimation::growing);
 }
 
-inline QList<int> colourSteps(const TextAnimation& animation)
+inline QList<int> colorSteps(const TextAnimation& animation)
 {
-    return perLetter(animation, &TextAnimation::colourStep);
+    return perLetter(animation, &TextAnimation::colorStep);
 }

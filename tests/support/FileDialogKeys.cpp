@@ -1,6 +1,7 @@
 #include "FileDialogKeys.h"
 
 #include "Activation.h"
+#include "vcl/FileDialogParts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -14,7 +15,7 @@
 namespace {
 QLineEdit* nameBox(QWidget* dialog)
 {
-    auto* box = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    QLineEdit* box = FileDialogParts(dialog).nameBox();
     if (!box)
         qFatal("the file dialog has no name box");
     return box;
@@ -42,12 +43,9 @@ QLineEdit* emptiedNameBox(QWidget* dialog)
 // The list the dialog shows now: the plain list or the detailed one.
 QAbstractItemView* fileList(QWidget* dialog)
 {
-    const char* name = static_cast<QFileDialog*>(dialog)->viewMode() == QFileDialog::List
-                           ? "listView"
-                           : "treeView";
-    auto* view = dialog->findChild<QAbstractItemView*>(QLatin1String(name));
+    QAbstractItemView* view = FileDialogParts(dialog).shownView();
     if (!view)
-        qFatal("the file dialog has no %s", name);
+        qFatal("the file dialog has no file list");
     return view;
 }
 

@@ -41,7 +41,7 @@ inline bool inked(QRgb pixel)
 }
 
 // A pixel painted fully in that colour.
-inline std::function<bool(QRgb)> exactly(const QColor& colour)
+inline std::function<bool(QRgb)> exactly(const QColor& color)
 {
-    return [rgb = colour.rgba()](QRgb pixel) { return pixel == rgb; };
+    return [rgb = color.rgba()](QRgb pixel) { return pixel == rgb; };
 }

@@ -8,4 +8,4 @@ class QWidget;
 // frame of another window of the program that shows framed is taken for it
 // (none: the window is centred by its client area), and once the window's own
 // frame is known it moves to centre it, unless it has been moved meanwhile.
-void centreOnScreen(QWidget* window);
+void centerOnScreen(QWidget* window);

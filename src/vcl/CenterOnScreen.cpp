@@ -1,4 +1,4 @@
-#include "CentreOnScreen.h"
+#include "CenterOnScreen.h"
 
 #include "rules/Placement.h"
 
@@ -31,10 +31,10 @@ QPoint topLeft(const QMargins& frame)
 }
 
 // Where the client area goes for the window to sit centred with that frame.
-QPoint centredClient(const QWidget* window, const QMargins& frame)
+QPoint centeredClient(const QWidget* window, const QMargins& frame)
 {
     const QRect screen = window->screen()->availableGeometry();
-    return centredFramePosition(screen, window->size(), frame) + topLeft(frame);
+    return centeredFramePosition(screen, window->size(), frame) + topLeft(frame);
 }
 
 // Puts the window's client area there (QWidget::move() would place the frame
@@ -81,7 +81,7 @@ private:
             return;
         // Moved by nobody but us: the client area is where it was put.
         if (m_window->geometry().topLeft() == m_client && frame != m_guess)
-            moveClientTo(m_window, centredClient(m_window, frame));
+            moveClientTo(m_window, centeredClient(m_window, frame));
         m_window->removeEventFilter(this);
         deleteLater();
     }
@@ -92,7 +92,7 @@ private:
 };
 } // namespace
 
-void centreOnScreen(QWidget* window)
+void centerOnScreen(QWidget* window)
 {
     if (!window->screen())
         return;
@@ -100,7 +100,7 @@ void centreOnScreen(QWidget* window)
     window->winId();
     const QMargins own = frameOf(window);
     const QMargins frame = own.isNull() ? likelyFrame(window) : own;
-    const QPoint client = centredClient(window, frame);
+    const QPoint client = centeredClient(window, frame);
     moveClientTo(window, client);
     if (own.isNull())
         new FrameWatch(window, client, frame);
