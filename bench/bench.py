@@ -25,7 +25,7 @@ import time
 # The tests' private X server, session bus and the forms' layout
 # (tests/support/quendro_test, on PYTHONPATH from bench/run.sh).
 from quendro_test import session_bus
-from quendro_test.ui_layout import centre
+from quendro_test.ui_layout import center
 from quendro_test.xvfb import Xvfb
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -33,8 +33,8 @@ SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 # Window-relative centres of the main window's buttons, "Scegli file" and
 # "INFO"; the baseline puts its buttons at the same places.
 MAIN_FORM = os.path.join(SOURCE, "src", "Unit1.ui")
-CHOOSE_BUTTON = "%d,%d" % centre(MAIN_FORM, "Button1")
-INFO_BUTTON = "%d,%d" % centre(MAIN_FORM, "Button3")
+CHOOSE_BUTTON = "%d,%d" % center(MAIN_FORM, "Button1")
+INFO_BUTTON = "%d,%d" % center(MAIN_FORM, "Button3")
 CAPTION_TICK_MS = 70       # the animated caption's timer
 KEY_EVERY_MS = 20          # a key to the Open dialog this often while it lists a big folder
 LATE_AFTER_HIDING = 40     # s: rest measured again this long after the info box is hidden

@@ -19,14 +19,14 @@ rng = random.Random(2000)
 parts = []
 
 
-def star_colour():
+def star_color():
     return rng.choice(["#ffffff", "#ffffff", "#fff4d6", "#dce8ff", "#cfe0ff", "#ffe9c4"])
 
 
 # A faint band of the Milky Way across the sky, thick with tiny stars.
 def in_band(x, y):
-    centre = 20 + x * 0.42
-    return abs(y - centre) < 26
+    center = 20 + x * 0.42
+    return abs(y - center) < 26
 
 
 for _ in range(260):
@@ -35,23 +35,23 @@ for _ in range(260):
         continue
     r = rng.choice([0.35, 0.45, 0.55, 0.7, 0.9, 1.1])
     opacity = rng.uniform(0.35, 1.0)
-    parts.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{r}" fill="{star_colour()}" '
+    parts.append(f'<circle cx="{x:.1f}" cy="{y:.1f}" r="{r}" fill="{star_color()}" '
                  f'opacity="{opacity:.2f}"/>')
 
 
 # A few bright stars with four rays and a halo.
-def sparkle(x, y, size, colour):
+def sparkle(x, y, size, color):
     s, w = size, size * 0.18
     ray = (f"M{x},{y - s} L{x + w},{y - w} L{x + s},{y} L{x + w},{y + w} "
            f"L{x},{y + s} L{x - w},{y + w} L{x - s},{y} L{x - w},{y - w} Z")
     return (f'<circle cx="{x}" cy="{y}" r="{s * 0.9:.1f}" fill="url(#halo)" opacity="0.8"/>'
-            f'<path d="{ray}" fill="{colour}"/>')
+            f'<path d="{ray}" fill="{color}"/>')
 
 
-for x, y, size, colour in [(28, 22, 7, "#ffffff"), (262, 30, 9, "#fff1c8"),
+for x, y, size, color in [(28, 22, 7, "#ffffff"), (262, 30, 9, "#fff1c8"),
                            (236, 118, 5, "#dce8ff"), (58, 126, 6, "#ffffff"),
                            (150, 14, 4, "#ffe9c4"), (284, 86, 4, "#ffffff")]:
-    parts.append(sparkle(x, y, size, colour))
+    parts.append(sparkle(x, y, size, color))
 
 # A crescent moon in the top left corner.
 parts.append('<g transform="translate(78 34)">'

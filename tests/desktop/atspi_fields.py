@@ -36,7 +36,7 @@ def labels_of(accessible):
     return names
 
 
-def centre(accessible):
+def center(accessible):
     box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return box.x + box.width // 2, box.y + box.height // 2
 
@@ -46,7 +46,7 @@ def xdotool(*args):
 
 
 def click(accessible):
-    x, y = centre(accessible)
+    x, y = center(accessible)
     xdotool("mousemove", str(x), str(y), "click", "1")
 
 

@@ -114,7 +114,7 @@ class InfoBox(unittest.TestCase):
 
     # -- tests -----------------------------------------------------------------
 
-    def test_info_shows_it_centred_first_time(self):
+    def test_info_shows_it_centered_first_time(self):
         app = self.start()
         # Once the main window answers, start-up is over: the box, made hidden
         # at start-up, has not shown by itself.
@@ -278,8 +278,8 @@ class InfoBox(unittest.TestCase):
                 dark = sum(1 for p in banner if sum(p) < 3 * 80)
                 self.assertGreater(dark / len(banner), 0.5, "the banner is not there")
                 # The caption is drawn in colours between blue and red, not in grey.
-                coloured = [p for p in picture.pixels(caption) if max(p[0], p[2]) - p[1] > 100]
-                self.assertGreater(len(coloured), 50, "no coloured letters")
+                colored = [p for p in picture.pixels(caption) if max(p[0], p[2]) - p[1] > 100]
+                self.assertGreater(len(colored), 50, "no coloured letters")
                 # Each shadowed label: dark text over a light shadow.
                 for label in ("RxLabel1", "RxLabel2"):
                     pixels = picture.pixels(self.rect_in(label))

@@ -58,7 +58,7 @@ class UnderMutter(unittest.TestCase):
         wait_until("the info box to be drawn", drawn)
         return box
 
-    def centred(self, window):
+    def centered(self, window):
         """The window's frame once it is framed and centred on the screen (but
         for a pixel of rounding each way), else None."""
         frame = self.wm.frame(window)
@@ -70,26 +70,26 @@ class UnderMutter(unittest.TestCase):
             return None
         return frame
 
-    def wait_centred(self, what, find):
+    def wait_centered(self, what, find):
         """Waits for a window to sit framed in the middle of the screen; the
         frame is known only once the window manager has framed it, and the
         window may move once more then."""
         try:
             return wait_until(f"{what} to be centred with its frame",
-                              lambda: (window := find()) and self.centred(window) and window)
+                              lambda: (window := find()) and self.centered(window) and window)
         except AssertionError:
             window = find()
             raise AssertionError(f"{what}: window {window}, frame {window and self.wm.frame(window)}, "
                                  f"screen {self.server.x.screen_size()}") from None
 
-    def test_both_windows_centred_frame_and_all(self):
+    def test_both_windows_centered_frame_and_all(self):
         app = self.start()
-        main = self.wait_centred("the main window", app.refresh_main)
+        main = self.wait_centered("the main window", app.refresh_main)
         # The frame is more than the client area: a title bar at least.
         self.assertGreater(self.wm.frame(main)[3], main.height, "no frame")
         app.main = main
 
-        box = self.wait_centred("the info box", lambda: self.press_info(app))
+        box = self.wait_centered("the info box", lambda: self.press_info(app))
         self.assertGreater(self.wm.frame(box)[3], box.height, "no frame")
 
         def drawn():
@@ -108,8 +108,8 @@ class UnderMutter(unittest.TestCase):
 
     def test_click_on_the_main_window_brings_it_in_front(self):
         app = self.start()
-        app.main = self.wait_centred("the main window", app.refresh_main)
-        box = self.wait_centred("the info box", lambda: self.press_info(app))
+        app.main = self.wait_centered("the main window", app.refresh_main)
+        box = self.wait_centered("the info box", lambda: self.press_info(app))
         wait_until("the info box in front", lambda: self.wm.stacking()[-1:] == [box.id])
 
         # A part of the main window that the box, centred over it, leaves

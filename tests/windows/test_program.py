@@ -41,7 +41,7 @@ class WindowsProgram(unittest.TestCase):
     def assert_ends(self, app):
         self.assertEqual(app.wait_exit(), 0, app.output())
 
-    def test_start_centred_with_dashes_and_end(self):
+    def test_start_centered_with_dashes_and_end(self):
         app = self.start()
         main = app.main
         self.assertEqual((main.width, main.height), (537, 202), "the designed outer size")

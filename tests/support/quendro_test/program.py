@@ -155,14 +155,14 @@ class Quendro:
         # there; the server handles the fake motion and the click in order anyway.
         self.xdotool("mousemove", str(x), str(y), "click", "1")
 
-    def widget_centre(self, name):
+    def widget_center(self, name):
         left, top, width, height = self.geometry[name]
         return self.main.x + left + width // 2, self.main.y + top + height // 2
 
     def click(self, name):
         """Clicks the middle of the main window's control with that object name."""
         self.focus(self.main)
-        self.click_at(*self.widget_centre(name))
+        self.click_at(*self.widget_center(name))
 
     # -- clipboard -----------------------------------------------------------
 

@@ -39,7 +39,7 @@ def ui_geometry(ui_file):
     return rects
 
 
-def centre(ui_file, name):
+def center(ui_file, name):
     """The middle of a control, where a click lands on it."""
     left, top, width, height = ui_geometry(ui_file)[name]
     return left + width // 2, top + height // 2

@@ -119,7 +119,7 @@ class WindowsQuendro(Quendro):
         self.key("ctrl+v")
         return None
 
-    def widget_centre(self, name):
+    def widget_center(self, name):
         left, top, width, height = self.geometry[name]
         border, caption = frame_of(self.main, self.client)
         return (self.main.x + border + left + width // 2,
