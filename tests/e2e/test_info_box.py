@@ -14,11 +14,10 @@ hides), so the box is looked up again after every showing.
 
 import shutil
 import sys
-import tempfile
 import unittest
-from pathlib import Path
 
 from quendro_test.output import exit_description, sanitizer_reports
+from quendro_test.folders import files_to_choose
 from quendro_test.program import Program, start_for
 from quendro_test.tools import require_tools
 from quendro_test.ui_layout import ui_geometry
@@ -46,8 +45,7 @@ class InfoBox(unittest.TestCase):
         require_tools(("convert",))
         cls.server = XServer.start()
         cls.layout = ui_geometry(PROGRAM.info_form)
-        cls.files = Path(tempfile.mkdtemp(prefix="quendro-e2e-info-"))
-        (cls.files / "lettera.txt").write_text("ciao\n")
+        cls.files = files_to_choose("quendro-e2e-info-")
 
     @classmethod
     def tearDownClass(cls):

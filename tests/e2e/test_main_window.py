@@ -2,11 +2,11 @@
 """The main window end to end: start, choose a file, cancel, end the program."""
 
 import shutil
-import tempfile
 import unittest
 from pathlib import Path
 
 from quendro_test.output import exit_description, sanitizer_reports
+from quendro_test.folders import files_to_choose
 from quendro_test.program import Program, Quendro
 from quendro_test.tools import require_tools
 from quendro_test.waiting import Timeout, wait_until
@@ -20,9 +20,8 @@ class MainWindow(unittest.TestCase):
     def setUpClass(cls):
         require_tools()
         cls.server = XServer.start()
-        cls.files = Path(tempfile.mkdtemp(prefix="quendro-e2e-files-"))
-        for name in ("lettera.txt", "la mia lettera.vecchia.txt", "altro.txt"):
-            (cls.files / name).write_text("ciao\n")
+        cls.files = files_to_choose(
+            "quendro-e2e-files-", ("lettera.txt", "la mia lettera.vecchia.txt", "altro.txt"))
 
     @classmethod
     def tearDownClass(cls):

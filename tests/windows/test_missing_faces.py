@@ -5,10 +5,9 @@ stands in for the missing one (tst_windows_fonts_without_faces checks every
 control's face, line and letters there)."""
 
 import shutil
-import tempfile
 import unittest
-from pathlib import Path
 
+from quendro_test.folders import files_to_choose
 from quendro_test.program import Program
 from quendro_test.wine_program import WindowsQuendro, frame_of, session
 from quendro_test.wine_session import windows_path
@@ -21,8 +20,7 @@ class MissingFaces(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.wine = session()
-        cls.files = Path(tempfile.mkdtemp(prefix="quendro-wine-files-"))
-        (cls.files / "lettera.txt").write_text("ciao\n")
+        cls.files = files_to_choose("quendro-wine-files-")
 
     @classmethod
     def tearDownClass(cls):

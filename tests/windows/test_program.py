@@ -3,10 +3,9 @@
 start and end, choices in the system's Open dialog, the launcher's show command."""
 
 import shutil
-import tempfile
 import unittest
-from pathlib import Path
 
+from quendro_test.folders import files_to_choose
 from quendro_test.program import Program
 from quendro_test.waiting import wait_until
 from quendro_test.wine_program import WindowsQuendro, frame_of, session
@@ -19,9 +18,9 @@ class WindowsProgram(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.wine = session()
-        cls.files = Path(tempfile.mkdtemp(prefix="quendro-wine-files-"))
-        for name in ("lettera.txt", "la mia lettera.vecchia.txt", "perché così.txt", "altro.txt"):
-            (cls.files / name).write_text("ciao\n")
+        cls.files = files_to_choose(
+            "quendro-wine-files-",
+            ("lettera.txt", "la mia lettera.vecchia.txt", "perché così.txt", "altro.txt"))
 
     @classmethod
     def tearDownClass(cls):

@@ -1,5 +1,6 @@
 """Folders of their own for whatever a test starts."""
 
+import tempfile
 from pathlib import Path
 
 
@@ -15,3 +16,12 @@ def private_user_folders(base):
         folder.mkdir(mode=0o700, exist_ok=True)
         env[variable] = str(folder)
     return env
+
+
+def files_to_choose(prefix, names=("lettera.txt",)):
+    """A fresh temporary folder holding a small file under each of names, for
+    a test to choose in the Open dialog; the test removes it when done."""
+    folder = Path(tempfile.mkdtemp(prefix=prefix))
+    for name in names:
+        (folder / name).write_text("ciao\n")
+    return folder
