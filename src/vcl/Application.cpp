@@ -39,7 +39,7 @@ int TApplication::run()
 }
 
 namespace {
-QString messageOf(std::exception_ptr fault)
+QString messageOf(const std::exception_ptr& fault)
 {
     try {
         std::rethrow_exception(fault);
@@ -51,7 +51,7 @@ QString messageOf(std::exception_ptr fault)
 }
 } // namespace
 
-void TApplication::handleException(std::exception_ptr fault)
+void TApplication::handleException(const std::exception_ptr& fault)
 {
     ++m_faultCount;
     m_faults.append(messageOf(fault));
@@ -90,7 +90,7 @@ TApplication* Application()
     return qobject_cast<TApplication*>(QCoreApplication::instance());
 }
 
-void reportFault(std::exception_ptr fault) noexcept
+void reportFault(const std::exception_ptr& fault) noexcept
 {
     if (TApplication* application = Application()) {
         application->handleException(fault);

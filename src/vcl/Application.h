@@ -37,7 +37,7 @@ public:
     int run();
 
     // Shows the fault's message in a message box, from the event loop.
-    void handleException(std::exception_ptr fault);
+    void handleException(const std::exception_ptr& fault);
 
     // How many faults have been handed to handleException() so far.
     int faultCount() const { return m_faultCount; }
@@ -60,7 +60,7 @@ private:
 TApplication* Application();
 
 // Hands a fault to the application object (see handled()).
-void reportFault(std::exception_ptr fault) noexcept;
+void reportFault(const std::exception_ptr& fault) noexcept;
 
 // Runs an event handler of ours. A fault escaping it goes to the application's
 // default handler right here, so it never unwinds through the toolkit's own
