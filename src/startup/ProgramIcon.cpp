@@ -34,7 +34,7 @@ public:
                 .pixmap(size, mode, state);
         // Without Qt's SVG support the drawing gives nothing, and the nearest
         // picture stands in for it.
-        const QPixmap drawn = drawing().pixmap(size, mode, state);
+        QPixmap drawn = drawing().pixmap(size, mode, state);
         if (drawn.size() == size)
             return drawn;
         return allPictures().pixmap(size, mode, state);
