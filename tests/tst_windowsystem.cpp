@@ -82,6 +82,7 @@ void TestWindowSystem::reachable()
     for (const QString& argument : arguments)
         storage.push_back(argument.toLocal8Bit());
     std::vector<const char*> argv;
+    argv.reserve(storage.size());
     for (const QByteArray& argument : storage)
         argv.push_back(argument.constData());
     QCOMPARE(windowSystemReachable(static_cast<int>(argv.size()), argv.data()), expected);
