@@ -248,7 +248,7 @@ void TestAboutBox::textLines()
 
     const QStringList lines = AboutBox->Memo1->toPlainText().split(u'\n');
     QCOMPARE(lines.size(), 47);
-    const QString text = lines.at(line - 1);
+    const QString& text = lines.at(line - 1);
     const qsizetype firstSign = text.indexOf(QRegularExpression(QStringLiteral("\\S")));
     QCOMPARE(firstSign, qsizetype(spaces));
     if (!rest.isEmpty())

@@ -26,7 +26,7 @@ Q_DECLARE_METATYPE(FileKind)
 // Names whatever was opened, if anything was.
 #define QVERIFY_NOTHING_OPENED(opened)                                                             \
     do {                                                                                           \
-        const QStringList list = (opened);                                                         \
+        const QStringList& list = (opened);                                                        \
         QVERIFY2(list.isEmpty(), qPrintable(QStringLiteral("opened: ") + list.join(u", ")));       \
     } while (false)
 

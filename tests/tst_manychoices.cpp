@@ -70,7 +70,7 @@ void TestManyChoices::memoryStaysFlat()
     const Way ways[] = {Way::Typed, Way::ClickAndEnter, Way::DoubleClick};
 
     for (int n = 1; n <= choices; ++n) {
-        const QString path = paths.at(n % paths.size());
+        const QString& path = paths.at(n % paths.size());
         form.choose("making choice " + QByteArray::number(n),
                     [&](QWidget* dialog) { confirmPath(dialog, path, ways[n % 3]); });
         if (QTest::currentTestFailed())
