@@ -33,8 +33,8 @@ test_packages=(
     mutter
     # the Debian package test: Debian's checker, and reading the manual page
     lintian man-db
-    # the format check (scripts/test.sh)
-    clang-format
+    # the format check and the linter (scripts/test.sh)
+    clang-format clang-tidy
     # benchmarks (bench/): the X client that times windows
     libx11-dev libxdamage-dev libxfixes-dev libxtst-dev
 )
