@@ -9,7 +9,9 @@ baseline) and PASS or FAIL for each target. The big folders' series adds
 bench/run.sh, which builds both programs first.
 
 Each series is one function (SERIES); each target is one Target, whose text
-the table shows and whose check gives PASS or FAIL.
+the table shows and whose check gives PASS or FAIL. The table goes to
+bench/results/, one dated file a run, and with every run's raw figures to
+results.md and results.json in the build folder.
 """
 
 import argparse
@@ -35,6 +37,7 @@ from quendro_test.ui_layout import center
 from quendro_test.xvfb import Xvfb
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+RESULTS = os.path.join(SOURCE, "bench", "results")
 
 # Window-relative centres of the main window's buttons, "Scegli file" and
 # "INFO"; the baseline puts its buttons at the same places.
@@ -68,6 +71,8 @@ def parse_args():
     p.add_argument("--program", help="the program to measure (default: the build's src/quendro)")
     p.add_argument("--baseline", help="the baseline (default: the build's bench/quendro_baseline)")
     p.add_argument("--out", help="folder for results.json and results.md (default: the build folder)")
+    p.add_argument("--results", default=RESULTS,
+                   help="folder for the run's dated table (default bench/results)")
     return p.parse_args()
 
 
@@ -576,8 +581,10 @@ def report(bench):
     return header + "\n\n" + bench.table.markdown() + "\n"
 
 
-def write_results(bench, text):
-    """results.md and results.json in the build folder (or --out)."""
+def write_results(bench, ran, text):
+    """results.md and results.json in the build folder (or --out), and the
+    table with its summary in a dated file of bench/results (or --results),
+    named by the run's start and series: 2026-12-16-0130-start-dialog.md."""
     args = bench.args
     out = os.path.abspath(args.out or args.build)
     os.makedirs(out, exist_ok=True)
@@ -585,6 +592,12 @@ def write_results(bench, text):
         f.write(text)
     with open(os.path.join(out, "results.json"), "w") as f:
         json.dump(bench.raw, f, indent=1)
+    started = datetime.datetime.fromisoformat(bench.raw["started"])
+    os.makedirs(args.results, exist_ok=True)
+    dated = os.path.join(args.results, f"{started:%Y-%m-%d-%H%M}-{'-'.join(ran)}.md")
+    with open(dated, "w") as f:
+        f.write(text + "\n" + bench.table.summary() + "\n")
+    print(f"bench: the table is in {dated}", file=sys.stderr)
 
 
 def main():
@@ -598,7 +611,7 @@ def main():
     text = report(bench)
     print(text)
     print(bench.table.summary())
-    write_results(bench, text)
+    write_results(bench, ran, text)
     return 1 if bench.table.failed() else 0
 
 
