@@ -292,7 +292,6 @@ def box_area(box):
     return float(w * h)
 
 
-
 # ---- the series ------------------------------------------------------------
 
 @dataclass
@@ -394,23 +393,18 @@ def windows_series(bench):
     windows_build = os.path.abspath(args.windows_build or "build-windows")
     quendro = os.path.join(windows_build, "Quendro", "quendro.exe")
     baseline = os.path.join(windows_build, "bench", "quendro_baseline.exe")
-    for path in (quendro, baseline):
+    dll_dirs = os.path.join(windows_build, "bench", "dll-dirs.txt")
+    for path in (quendro, baseline, dll_dirs):
         if not os.path.exists(path):
             sys.exit(f"bench: {path} is missing; build with scripts/windows.sh")
     folder = os.path.join(bench.work, "wine")
     wine_session.start(folder, wine_frames=False)
     try:
-        session = wine_session.Session(folder)
-        env = dict(session.env)
-        # The baseline finds Qt's DLLs where the build took them from, the
+        env = dict(wine_session.Session(folder).env)
+        # The baseline finds the DLLs where the build took them from, the
         # program beside itself.
-        with open(os.path.join(windows_build, "CMakeCache.txt")) as cache:
-            prefix = next(line.split("=", 1)[1].strip() for line in cache
-                          if line.startswith("CMAKE_PREFIX_PATH:"))
-        runtime = subprocess.run(["x86_64-w64-mingw32-g++-posix", "-print-file-name=libstdc++-6.dll"],
-                                 capture_output=True, text=True).stdout.strip()
-        dlls = [os.path.join(prefix, "bin"), os.path.dirname(runtime), "/usr/x86_64-w64-mingw32/lib"]
-        baseline_env = dict(env, WINEPATH=";".join(wine_session.windows_path(d) for d in dlls))
+        with open(dll_dirs) as f:
+            baseline_env = wine_session.with_dll_dirs(env, f.read().splitlines())
         sides = ((["wine", quendro], env), (["wine", baseline], baseline_env))
         a, b = alternate("windows", args.runs,
                          lambda side: bench.probe(sides[side][1], sides[side][0], bench.idle))
