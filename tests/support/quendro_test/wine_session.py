@@ -222,11 +222,17 @@ def run(directory, argv):
         argv = argv[2:]
     if not argv or argv[0] != "--" or len(argv) < 2:
         raise SystemExit("usage: python3 -m quendro_test.wine_session run DIR [--dll-dir FOLDER]... -- PROGRAM [ARGUMENT]...")
-    session = Session(directory)
-    env = dict(session.env)
+    env = with_dll_dirs(Session(directory).env, dll_dirs)
+    os.execvpe("wine", ["wine", *with_qt_settings(env, argv[1:])], env)
+
+
+def with_dll_dirs(env, dll_dirs):
+    """A copy of env in which a Windows program finds its DLLs in the Unix
+    folders dll_dirs too (WINEPATH)."""
+    env = dict(env)
     if dll_dirs:
         env["WINEPATH"] = ";".join(windows_path(d) for d in dll_dirs)
-    os.execvpe("wine", ["wine", *with_qt_settings(env, argv[1:])], env)
+    return env
 
 
 def with_qt_settings(env, command):
