@@ -1,4 +1,5 @@
 #include "Activation.h"
+#include "MemoLines.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
@@ -40,6 +41,7 @@ private slots:
     void textLines();
     void wordsBreakOnlyWhenWiderThanTheText();
     void wordsBreakOnlyWhenWiderThanTheTextAtAnyWidth();
+    void linesBreakAsDesigned();
     void closingTheMainWindowQuitsWithTheBoxShowing_data();
     void closingTheMainWindowQuitsWithTheBoxShowing();
 
@@ -340,6 +342,22 @@ void TestAboutBox::wordsBreakOnlyWhenWiderThanTheTextAtAnyWidth()
             cut << QStringLiteral("%1 at %2 px").arg(word).arg(width);
     }
     QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("cut: ") + cut.join(u", ")));
+}
+
+// In the dialog face the memo breaks its lines where the designed box does;
+// the Windows program's memo, given the same width, breaks them there too,
+// at every display scale.
+void TestAboutBox::linesBreakAsDesigned()
+{
+#ifdef Q_OS_WIN
+    QSKIP("off screen under Wine the faces are Debian's Liberation ones: tst_windows_fonts "
+          "checks the memo in the system's faces");
+#endif
+    pressInfo();
+    QCOMPARE(AboutBox->Memo1->document()->textWidth(), designedMemoTextWidth);
+    const QString difference =
+        firstDifference(shownLines(AboutBox->Memo1->document()), designedMemoLines());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 void TestAboutBox::closingTheMainWindowQuitsWithTheBoxShowing_data()

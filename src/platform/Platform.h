@@ -16,7 +16,8 @@ void preloadFontConfiguration();
 
 // Makes the classic Windows faces the forms ask for ("MS Sans Serif",
 // "Times New Roman") available, from free look-alikes where the system lacks
-// them.
+// them, and in faces that grow with the windows where the display is scaled.
+// Call it once the application object exists.
 void registerFonts();
 
 // How whoever started the program asked for its first window to be shown:

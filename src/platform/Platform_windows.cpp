@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 #include <QFont>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <windows.h>
 
@@ -18,6 +20,16 @@ void preloadFontConfiguration() {}
 // Debian has (DejaVu Sans before Liberation Sans, whose capital I Wine's GDI
 // draws with no ink at 11 pixels). Qt turns to them only when the face asked
 // for is not there.
+//
+// "MS Sans Serif" is a bitmap face, made for one scale: its strikes are the
+// system's pixels, and Qt, which lays out in pixels of 100 % and draws them
+// scaled, took the 125 % strike for a size of 100 % (the 8-point text came
+// out at 10 points and was then scaled again, "Percorso completo" 140 pixels
+// wide in place of 110). On a scaled display the forms' text is drawn in an
+// outline face instead: "MS Sans Serif"'s own outline twin, "Microsoft Sans
+// Serif" (Tahoma under Wine), which has its widths at 8 points and grows
+// with the windows. The scale is the primary screen's at start, where the
+// windows open.
 void registerFonts()
 {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
@@ -31,6 +43,12 @@ void registerFonts()
     QFont::insertSubstitutions(
         QStringLiteral("Times New Roman"),
         {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && screen->devicePixelRatio() != 1.0) {
+        QFont font = QGuiApplication::font();
+        font.setStyleStrategy(QFont::ForceOutline);
+        QGuiApplication::setFont(font);
+    }
 }
 
 // What the launcher put in the start-up information: `start /max`, a

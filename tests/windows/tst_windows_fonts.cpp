@@ -1,35 +1,56 @@
+#include "MemoLines.h"
 #include "TestMain.h"
 #include "Unit1.h"
 #include "Unit2.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRawFont>
+#include <QScreen>
 #include <QtTest>
+
+#include <windows.h>
 
 // On Windows the faces the forms ask for by name are the system's own: the
 // program adds no faces (and reads no font configuration). Run with the
 // Windows platform, as the program runs: in the test session, whose Wine has
-// the classic faces, and again in one without them (QUENDRO_WINE_FACES=none),
-// as a new prefix of Debian's Wine has it.
+// the classic faces, again in one without them (QUENDRO_WINE_FACES=none), as
+// a new prefix of Debian's Wine has it, and in sessions whose display is
+// scaled (QUENDRO_WINE_SCALE, in percent: Windows' 125 %, 150 % and 200 %).
 class TestWindowsFonts : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void displayAtTheSessionsScale();
     void formsGetTheSystemsFaces_data();
     void formsGetTheSystemsFaces();
     void textAtTheDesignedMetrics_data();
     void textAtTheDesignedMetrics();
     void everyTextShows_data();
     void everyTextShows();
+    void memoBreaksAsDesigned();
 
 private:
     static bool classicFaces() { return qgetenv("QUENDRO_WINE_FACES") != "none"; }
+    static qreal sessionScale()
+    {
+        const QByteArray scale = qgetenv("QUENDRO_WINE_SCALE");
+        return scale.isEmpty() ? 1.0 : scale.toDouble() / 100;
+    }
+    static bool scaled() { return sessionScale() != 1.0; }
 };
+
+// The session's display is scaled as it says: the rest holds at that scale.
+void TestWindowsFonts::displayAtTheSessionsScale()
+{
+    QCOMPARE(QGuiApplication::primaryScreen()->devicePixelRatio(), sessionScale());
+}
 
 void TestWindowsFonts::formsGetTheSystemsFaces_data()
 {
@@ -50,7 +71,13 @@ void TestWindowsFonts::formsGetTheSystemsFaces()
     QFETCH(QString, family);
     QCOMPARE(font.family(), family);
     const QString drawn = QFontInfo(font).family();
-    if (classicFaces()) {
+    if (scaled()) {
+        // A bitmap face is made for one scale: on a scaled display the text
+        // is in an outline face, the face itself or one of its twins.
+        QVERIFY2(drawn == family || QFont::substitutes(family).contains(drawn, Qt::CaseInsensitive),
+                 qPrintable(drawn));
+        QVERIFY2(QFontDatabase::isSmoothlyScalable(drawn), qPrintable(drawn));
+    } else if (classicFaces()) {
         // The face drawn is the one asked for, not one Qt fell back to.
         QCOMPARE(drawn, family);
     } else {
@@ -94,6 +121,17 @@ void TestWindowsFonts::textAtTheDesignedMetrics()
     QFETCH(int, width);
     QCOMPARE(QFontInfo(font).pixelSize(), characterHeight);
     const QFontMetrics metrics(font);
+    if (scaled()) {
+        // The outline twin, in the layout's pixels: the bitmap face's
+        // character height, its widths give or take a pixel, and a line no
+        // taller than the bitmap face's (Wine's DirectWrite gives Tahoma a
+        // shorter one than Windows does).
+        QVERIFY2(metrics.height() <= lineHeight, qPrintable(QString::number(metrics.height())));
+        if (!text.isEmpty())
+            QVERIFY2(qAbs(metrics.horizontalAdvance(text) - width) <= 2,
+                     qPrintable(QString::number(metrics.horizontalAdvance(text))));
+        return;
+    }
     QCOMPARE(metrics.height(), lineHeight);
     if (!text.isEmpty())
         QCOMPARE(metrics.horizontalAdvance(text), width);
@@ -144,6 +182,29 @@ void TestWindowsFonts::everyTextShows()
                 inked = qAlpha(ink.pixel(x, y)) > 0 || qGray(ink.pixel(x, y)) > 0;
         QVERIFY2(inked, qPrintable(QStringLiteral("%1 draws no %2").arg(raw.familyName(), letter)));
     }
+}
+
+// The info box's memo, shown, breaks its lines where the designed box does,
+// at every scale, given the same text width: the text measures as designed.
+// (Its own width is what Windows' scroll bar leaves, a few pixels less.)
+void TestWindowsFonts::memoBreaksAsDesigned()
+{
+    if (!classicFaces())
+        QSKIP("the classic faces are not on this system");
+    // Wine's own "MS Sans Serif" has other widths than Windows' for some
+    // letters; its outline twin has the same as on Linux.
+    if (!scaled() && GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version"))
+        QSKIP("the bitmap face is Wine's, not Windows'");
+    TAboutBox box;
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    const qreal textWidth = box.Memo1->document()->textWidth();
+    box.Memo1->resize(box.Memo1->width() + designedMemoTextWidth - int(textWidth),
+                      box.Memo1->height());
+    QCOMPARE(box.Memo1->document()->textWidth(), designedMemoTextWidth);
+    const QString difference =
+        firstDifference(shownLines(box.Memo1->document()), designedMemoLines());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
 QUENDRO_TEST_MAIN(TestWindowsFonts)

@@ -1,6 +1,7 @@
 """A screenshot's pixels, read from binary PPM."""
 
 import re
+import subprocess
 
 
 class Picture:
@@ -23,3 +24,23 @@ class Picture:
         """The pixels of (left, top, width, height), row by row."""
         left, top, width, height = rect
         return [self.pixel(x, y) for y in range(top, top + height) for x in range(left, left + width)]
+
+
+def edge_energy(command):
+    """How sharp a picture is: the mean squared brightness step between
+    neighbouring pixels of the picture that command makes (ImageMagick's
+    convert with its input and operations, less the output). A picture drawn
+    afresh at a larger scale keeps its edges one pixel wide; one blown up
+    smoothly spreads them, and its energy falls."""
+    size = subprocess.run([*command, "-format", "%w %h", "info:"], capture_output=True, text=True,
+                          check=True).stdout.split()
+    width, height = int(size[0]), int(size[1])
+    p = subprocess.run([*command, "-colorspace", "gray", "-depth", "8", "gray:-"], capture_output=True,
+                       check=True).stdout
+    total = 0
+    for y in range(height - 1):
+        row = y * width
+        for x in range(width - 1):
+            here = p[row + x]
+            total += (p[row + x + 1] - here) ** 2 + (p[row + width + x] - here) ** 2
+    return total / ((width - 1) * (height - 1))

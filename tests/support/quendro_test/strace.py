@@ -64,6 +64,18 @@ class FileAccesses:
         wanted = {path, os.path.realpath(path)}
         return [(line, stack) for line, paths, stack in self.calls if paths & wanted]
 
+    def opened_in(self, folder):
+        """The names of folder's entries that a call opened (got a descriptor
+        for); failed attempts aside."""
+        folder = os.path.realpath(folder)
+        names = set()
+        for line, _, _ in self.calls:
+            for result in _RESULT_PATH.finditer(line):
+                path = _unhex(result.group(1))
+                if os.path.dirname(path) == folder:
+                    names.add(os.path.basename(path))
+        return names
+
     @staticmethod
     def describe(calls, limit=3):
         text = []

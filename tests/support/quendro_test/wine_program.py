@@ -58,7 +58,10 @@ class WindowsQuendro(Quendro):
         """wine: the Session; program: a Program, naming quendro.exe (the
         portable folder's, or an installed one: Program.at)."""
         self.wine = wine
-        self.client = client_size(program.form)
+        # The system scales the windows as wholes (1.25 at 120 DPI): each
+        # control lies where the form puts it, times the scale.
+        self.scale = wine.scale
+        self.client = tuple(self.scaled(length) for length in client_size(program.form))
         self._holders = []
         # A program started through a launcher is not the launcher's process:
         # its main window is the first new one with the title.
@@ -119,11 +122,15 @@ class WindowsQuendro(Quendro):
         self.key("ctrl+v")
         return None
 
+    def scaled(self, length):
+        """A length of the form's, as the system's scale draws it."""
+        return round(length * self.scale)
+
     def widget_center(self, name):
         left, top, width, height = self.geometry[name]
         border, caption = frame_of(self.main, self.client)
-        return (self.main.x + border + left + width // 2,
-                self.main.y + caption + top + height // 2)
+        return (self.main.x + border + self.scaled(left + width // 2),
+                self.main.y + caption + self.scaled(top + height // 2))
 
     def focus(self, window):
         """Clicks the window's title bar, as a user brings a window forward."""

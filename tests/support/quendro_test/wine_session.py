@@ -1,13 +1,15 @@
 """One Wine session for the Windows tests of a test run: a fresh Wine prefix,
 one X server, one wineserver, shared by every Wine test of that run.
 
-  python3 -m quendro_test.wine_session start DIR [--without-faces]
+  python3 -m quendro_test.wine_session start DIR [--without-faces] [--dpi N]
       Ends whatever session DIR still holds, then makes DIR/prefix anew
       (wineboot, once for the whole run), starts a private Xvfb
       (xvfb.py) and keeps it and the wineserver running until stop.
       --without-faces leaves Wine's own faces and the stand-in for "Times New
       Roman" out of the prefix, as a new prefix of Debian's Wine has it (none
-      of the classic faces).
+      of the classic faces). --dpi sets the display's scale as Windows'
+      display settings do (LogPixels: 96 is 100 %, 120 is 125 %, 144 is
+      150 %); without it the prefix keeps Wine's 96.
   python3 -m quendro_test.wine_session stop DIR
       Ends the session's Windows programs, its wineserver and its X server,
       and removes the prefix.
@@ -62,6 +64,11 @@ REGISTRY = r"""REGEDIT4
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
 """
+# The display's scale, as Windows' display settings keep it.
+SCALE = r"""
+[HKEY_CURRENT_USER\Control Panel\Desktop]
+"LogPixels"=dword:{dpi:08x}
+"""
 FACES = r"""
 [HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]
 "Times New Roman"="Liberation Serif"
@@ -101,6 +108,8 @@ class Session:
         self.env = dict(os.environ, **info["env"])
         self.prefix = Path(info["env"]["WINEPREFIX"])
         self.display = info["env"]["DISPLAY"]
+        # How much the system scales the windows: 1.25 at 120 DPI.
+        self.scale = info.get("dpi", 96) / 96
         self._server = None
 
     @property
@@ -130,12 +139,12 @@ def _detached(args, env, log):
                             start_new_session=True)
 
 
-def start(directory, wine_frames=True, faces=True):
+def start(directory, wine_frames=True, faces=True, dpi=None):
     """wine_frames=False leaves the windows' frames to a window manager, as
     Wine does by default: the windows are then ordinary X top-levels (not
     override-redirect ones), which is what the benchmark's probe watches.
     faces=False leaves Wine's own faces out of C:\\windows\\Fonts, and
-    "Times New Roman" without its stand-in."""
+    "Times New Roman" without its stand-in. dpi: the display's LogPixels."""
     directory = Path(directory).resolve()
     if _session_file(directory).exists():
         stop(directory)
@@ -144,7 +153,8 @@ def start(directory, wine_frames=True, faces=True):
     with open(directory / "xvfb.log", "wb") as log:
         server = Xvfb(SCREEN, log=log)  # it stays; stop() ends it
     env_vars = _base_env(directory, server.display)
-    _session_file(directory).write_text(json.dumps({"env": env_vars, "xvfb_pid": server.process.pid}))
+    _session_file(directory).write_text(
+        json.dumps({"env": env_vars, "xvfb_pid": server.process.pid, "dpi": dpi or 96}))
 
     env = dict(os.environ, **env_vars)
     Path(env["WINEPREFIX"]).mkdir()
@@ -168,7 +178,8 @@ def start(directory, wine_frames=True, faces=True):
             if not target.exists():
                 target.symlink_to(face)
         settings = directory / "settings.reg"
-        settings.write_text(REGISTRY.replace("{managed}", "N" if wine_frames else "Y") + (FACES if faces else ""))
+        settings.write_text(REGISTRY.replace("{managed}", "N" if wine_frames else "Y") + (FACES if faces else "")
+                            + (SCALE.format(dpi=dpi) if dpi else ""))
         if subprocess.run(["wine", "regedit", "/S", str(settings)], env=env, stdin=subprocess.DEVNULL,
                           stdout=log, stderr=log, timeout=120).returncode != 0:
             raise SystemExit(f"the prefix's settings were not taken; see {directory / 'wine.log'}")
@@ -211,11 +222,17 @@ def run(directory, argv):
         argv = argv[2:]
     if not argv or argv[0] != "--" or len(argv) < 2:
         raise SystemExit("usage: python3 -m quendro_test.wine_session run DIR [--dll-dir FOLDER]... -- PROGRAM [ARGUMENT]...")
-    session = Session(directory)
-    env = dict(session.env)
+    env = with_dll_dirs(Session(directory).env, dll_dirs)
+    os.execvpe("wine", ["wine", *with_qt_settings(env, argv[1:])], env)
+
+
+def with_dll_dirs(env, dll_dirs):
+    """A copy of env in which a Windows program finds its DLLs in the Unix
+    folders dll_dirs too (WINEPATH)."""
+    env = dict(env)
     if dll_dirs:
         env["WINEPATH"] = ";".join(windows_path(d) for d in dll_dirs)
-    os.execvpe("wine", ["wine", *with_qt_settings(env, argv[1:])], env)
+    return env
 
 
 def with_qt_settings(env, command):
@@ -237,9 +254,24 @@ def with_qt_settings(env, command):
     return ["cmd", "/c", *prelude, *command]
 
 
+def _start_options(options):
+    """start's keyword arguments from its command-line options."""
+    kwargs = {}
+    while options:
+        if options[0] == "--without-faces":
+            kwargs["faces"] = False
+            options = options[1:]
+        elif options[0] == "--dpi" and len(options) > 1 and options[1].isdigit():
+            kwargs["dpi"] = int(options[1])
+            options = options[2:]
+        else:
+            raise SystemExit(__doc__)
+    return kwargs
+
+
 def main(argv):
-    if len(argv) in (3, 4) and argv[1] == "start" and argv[3:] in ([], ["--without-faces"]):
-        start(argv[2], faces=argv[3:] != ["--without-faces"])
+    if len(argv) >= 3 and argv[1] == "start":
+        start(argv[2], **_start_options(argv[3:]))
     elif len(argv) >= 3 and argv[1] == "stop":
         stop(argv[2])
     elif len(argv) >= 3 and argv[1] == "run":
