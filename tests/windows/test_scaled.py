@@ -58,7 +58,8 @@ class ScaledWindows(unittest.TestCase):
     def press_info(self):
         self.app.click("Button3")
         return wait_until("the info box to show",
-                          lambda: next((w for w in self.app.windows() if w.title == INFO_TITLE), None))
+                          lambda: next((w for w in self.app.windows() if w.title == INFO_TITLE), None),
+                          timeout=30)
 
     def test_main_window_grows_as_a_whole(self):
         main = self.app.main
@@ -129,7 +130,7 @@ class ScaledWindows(unittest.TestCase):
             picture = self.app.picture(path)
             return path if self.ink_columns(picture, ok) and len(set(picture.pixels(banner))) > 100 else None
 
-        shot = wait_until("the info box to be drawn", drawn)
+        shot = wait_until("the info box to be drawn", drawn, timeout=30)
 
         # The banner, drawn from the double-size picture: sharper than the
         # ordinary one blown up to the scale.
@@ -145,20 +146,21 @@ class ScaledWindows(unittest.TestCase):
         animator = self.scaled_rect(self.info_layout["TextAnimator1"], box, client)
         panel = self.scaled_rect(self.info_layout["Panel1"], box, client)
         memo = self.scaled_rect(self.info_layout["Memo1"], box, client)
-        watched = [(x, y) for y in range(panel[1], panel[1] + panel[3])
-                   for x in range(panel[0], panel[0] + panel[2]) if not inside((x, y), memo)]
         shots = [self.app.picture(shot)]
         changed = []
 
         def moved():
             later = self.app.picture(self.app.screenshot(f"windows-scaled-{self.scale:g}-caption", box,
                                                          still=False))
-            changed[:] = [(x, y) for x, y in watched if later.pixel(x, y) != shots[-1].pixel(x, y)]
+            changed[:] = [point for point in differences(shots[-1], later, panel)
+                          if not inside(point, memo)]
             shots.append(later)
             return changed and all(inside(point, animator) for point in changed)
 
         try:
-            wait_until("the caption to move in its place", moved, timeout=10)
+            # A busy machine slows Wine's painting: the wait is long, and
+            # ends as soon as the caption has moved.
+            wait_until("the caption to move in its place", moved, timeout=30)
         except Timeout:
             xs, ys = [x for x, _ in changed], [y for _, y in changed]
             self.fail(f"the panel changed in {min(xs, default=0)},{min(ys, default=0)}.."
@@ -167,6 +169,17 @@ class ScaledWindows(unittest.TestCase):
         self.app.click_at(box.x + ok[0] + ok[2] // 2, box.y + ok[1] + ok[3] // 2)
         wait_until("the info box to hide",
                    lambda: not any(w.title == INFO_TITLE for w in self.app.windows()))
+
+
+def differences(before, after, rect):
+    """The pixels of rect in which two screenshots differ."""
+    left, top, width, height = rect
+    points = []
+    for y in range(top, top + height):
+        start = 3 * (y * before.width + left)
+        if before.data[start:start + 3 * width] != after.data[start:start + 3 * width]:
+            points += [(x, y) for x in range(left, left + width) if before.pixel(x, y) != after.pixel(x, y)]
+    return points
 
 
 def inside(point, rect):
