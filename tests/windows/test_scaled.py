@@ -109,9 +109,11 @@ class ScaledWindows(unittest.TestCase):
         dialog = self.app.open_dialog()  # "Scegli file", where the scale puts it
         # The system's own title (Wine's English "Open"), as at 100 %.
         self.assertEqual(dialog.title, "Open")
-        self.app.screenshot(f"windows-scaled-{self.scale:g}-open-dialog", dialog, still=True)
         chosen = files / "lettera.txt"
         self.app.enter_name(dialog, windows_path(chosen))
+        # Drawn by now (the name box took the text); its caret blinks, so the
+        # shot does not wait for the screen to stand still.
+        self.app.screenshot(f"windows-scaled-{self.scale:g}-open-dialog", dialog, still=False)
         self.app.confirm(dialog)
         self.assertEqual(self.app.fields(), (windows_path(chosen), chosen.name))
 
