@@ -22,6 +22,10 @@ set(CPACK_NSIS_URL_INFO_ABOUT ${CPACK_PACKAGE_HOMEPAGE_URL})
 set(CPACK_NSIS_CONTACT "quendro@example.org")
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
+# Our licence on a page of its own before installing, as Windows installers
+# show theirs (NSIS's licence page); the licences of what ships beside the
+# program are in the installed folder (NOTICE.txt, licences/).
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 
 # Made with every build, so the tests under Wine try what is handed out: the
 # portable folder (the installed tree; nothing else beside the program) and
@@ -33,7 +37,10 @@ set(QUENDRO_PORTABLE_ZIP ${QUENDRO_PACKAGE_DIR}/${CPACK_PACKAGE_FILE_NAME}.zip)
 set(deploy_inputs
     ${PROJECT_SOURCE_DIR}/res/qt.conf ${PROJECT_SOURCE_DIR}/res/quendro.ico
     ${CMAKE_CURRENT_LIST_DIR}/WindowsDeploy.cmake ${CMAKE_CURRENT_LIST_DIR}/WindowsImports.cmake
-    ${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake)
+    ${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake
+    ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/res/licences/NOTICE.txt)
+file(GLOB_RECURSE licence_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/res/licences/*)
+list(APPEND deploy_inputs ${licence_files})
 add_custom_command(OUTPUT ${QUENDRO_PORTABLE_DIR}/quendro.exe
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${QUENDRO_PORTABLE_DIR}
     COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${QUENDRO_PORTABLE_DIR} --strip

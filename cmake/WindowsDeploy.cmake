@@ -39,3 +39,25 @@ if(NOT EXISTS ${qt_texts})
 endif()
 install(FILES ${qt_texts} DESTINATION translations)
 install(FILES ${QUENDRO_RES_DIR}/qt.conf DESTINATION .)
+
+# What we owe beside the program: our licence, which the installer also
+# shows before installing; NOTICE.txt, which says what is inside under which
+# licence, where the source of the Qt we ship is and how to rebuild it; the
+# notices of Qt and its bundled libraries (res/licences/qt/, copied from the
+# Qt source the kit is built from) with the patches the kit applies; and the
+# copyright files of the Debian packages the mingw-w64 runtime comes from.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+install(FILES ${QUENDRO_RES_DIR}/licences/NOTICE.txt DESTINATION .)
+install(DIRECTORY ${QUENDRO_RES_DIR}/licences/qt/ DESTINATION licences/qt)
+file(GLOB qt_patches ${PROJECT_SOURCE_DIR}/scripts/windows-qt-kit/*.patch)
+install(FILES ${qt_patches} DESTINATION licences/qt/patches)
+foreach(pair gcc-runtime:gcc-mingw-w64-x86-64-posix-runtime mingw-w64:mingw-w64-x86-64-dev)
+    string(REPLACE ":" ";" pair ${pair})
+    list(GET pair 0 name)
+    list(GET pair 1 package)
+    set(copyright /usr/share/doc/${package}/copyright)
+    if(NOT EXISTS ${copyright})
+        message(FATAL_ERROR "${copyright} is missing: scripts/setup.sh --windows installs it")
+    endif()
+    install(FILES ${copyright} DESTINATION licences/mingw-w64 RENAME ${name}-copyright.txt)
+endforeach()
