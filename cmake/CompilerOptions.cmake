@@ -1,5 +1,5 @@
 # How every target of the project is compiled: warnings on, hardened in the
-# optimised builds, and the sanitizers when asked for. Targets
+# optimised builds, reproducible, and the sanitizers when asked for. Targets
 # link quendro_options rather than the whole directory getting the flags, so
 # what is built with what shows in the target's links.
 include(CheckCXXCompilerFlag)
@@ -49,5 +49,17 @@ if(QUENDRO_HARDEN AND NOT QUENDRO_SANITIZE AND NOT MSVC)
         endif()
         target_link_options(quendro_options INTERFACE
             "$<${optimised}:LINKER:-z,relro,-z,now>")
+    endif()
+endif()
+
+# Reproducible: the same sources give the same binaries wherever they lie.
+# No folder of the source or build tree goes into them (__FILE__, debug
+# information, the generated sources' names), and a Windows image carries no
+# link time in its header. (Installing and packaging: Reproducible.cmake.)
+if(NOT MSVC)
+    target_compile_options(quendro_options INTERFACE
+        "-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=" "-ffile-prefix-map=${PROJECT_BINARY_DIR}/=")
+    if(WIN32)
+        target_link_options(quendro_options INTERFACE "LINKER:--no-insert-timestamp")
     endif()
 endif()

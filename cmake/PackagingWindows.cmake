@@ -26,6 +26,10 @@ set(CPACK_NSIS_MANIFEST_DPI_AWARE ON)
 # show theirs (NSIS's licence page); the licences of what ships beside the
 # program are in the installed folder (NOTICE.txt, licences/).
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+# The installed files take the time they are installed at: the installer
+# keeps none of their own (its generated page settings would carry the time
+# of packing, so the same sources would make another installer).
+set(CPACK_NSIS_DEFINES "SetDateSave off")
 
 # Made with every build, so the tests under Wine try what is handed out: the
 # portable folder (the installed tree; nothing else beside the program) and
@@ -38,6 +42,8 @@ set(deploy_inputs
     ${PROJECT_SOURCE_DIR}/res/qt.conf ${PROJECT_SOURCE_DIR}/res/quendro.ico
     ${CMAKE_CURRENT_LIST_DIR}/WindowsDeploy.cmake ${CMAKE_CURRENT_LIST_DIR}/WindowsImports.cmake
     ${CMAKE_CURRENT_LIST_DIR}/PackagingWindows.cmake
+    ${CMAKE_CURRENT_LIST_DIR}/PackageTimes.cmake ${CMAKE_CURRENT_LIST_DIR}/SourceDateEpoch.cmake
+    ${CMAKE_CURRENT_LIST_DIR}/normalise_archive.py
     ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/res/licences/NOTICE.txt)
 file(GLOB_RECURSE licence_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/res/licences/*)
 list(APPEND deploy_inputs ${licence_files})

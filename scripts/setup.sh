@@ -10,6 +10,9 @@ packages=(
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev libgl-dev
     libfontconfig-dev
+    # packaging: the packages' times from the last commit, and their archives
+    # rewritten so that one commit makes the same bytes (cmake/PackageTimes.cmake)
+    git python3
     # run: Qt's own translations, the fonts the windows ask for, SVG icons,
     # and Wayland as well as X11
     qt6-translations-l10n fonts-wine fonts-liberation libqt6svg6 qt6-wayland
@@ -51,7 +54,7 @@ if [ "${1:-}" = --windows ]; then
         cmake ninja-build perl patch xz-utils
         g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
         qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-        wine wine64 fonts-wine fonts-liberation nsis
+        wine wine64 fonts-wine fonts-liberation nsis git
         xvfb xauth xdotool xclip x11-utils imagemagick python3
     )
 fi
