@@ -72,12 +72,14 @@ bool FileKindFixture::build()
     // Root makes everything over to the user its permission cases run as.
     if (OrdinaryUser::runningAsRoot()) {
         if (const auto user = OrdinaryUser::standIn()) {
-            ::lchown(native(root()).constData(), user->uid, user->gid);
+            if (::lchown(native(root()).constData(), user->uid, user->gid) != 0)
+                return fail(QStringLiteral("owner"));
             QDirIterator it(root(),
                             QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
                             QDirIterator::Subdirectories);
             while (it.hasNext())
-                ::lchown(native(it.next()).constData(), user->uid, user->gid);
+                if (::lchown(native(it.next()).constData(), user->uid, user->gid) != 0)
+                    return fail(QStringLiteral("owner"));
         }
     }
 

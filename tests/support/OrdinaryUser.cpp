@@ -40,8 +40,9 @@ OrdinaryUser::OrdinaryUser()
         ::setresuid(user->uid, user->uid, 0) != 0) {
         m_error = QStringLiteral("cannot act as \"nobody\": %1")
                       .arg(QString::fromLocal8Bit(std::strerror(errno)));
-        ::setresuid(0, 0, 0);
-        ::setresgid(0, 0, 0);
+        // Back to root; where even that fails, say so beside the first fault.
+        if (::setresuid(0, 0, 0) != 0 || ::setresgid(0, 0, 0) != 0)
+            m_error += QStringLiteral(", nor return to root");
         ::setgroups(m_groups.size(), m_groups.data());
         return;
     }
