@@ -2,8 +2,9 @@
 # Builds the Debian package of the built project with CPack and checks its
 # control data: computed library dependencies, the packages the program loads
 # at run time without linking them, the recommended Qt translations and Qt
-# Wayland platform, the files a desktop and a Debian system need; and that
-# lintian, Debian's package checker, reports no error and no warning.
+# Wayland platform, the files a desktop and a Debian system need; that the
+# program is hardened; and that lintian, Debian's package checker, reports
+# no error, no warning and no hardening note.
 #   build-deb.sh BUILD_DIR OUTPUT_DIR
 set -euo pipefail
 build=$1
@@ -51,6 +52,17 @@ for f in ./usr/bin/quendro \
     grep -qx "$f" <<<"$contents" || fail "the package lacks $f"
 done
 
+# The program as shipped is hardened as Debian builds its packages (in an
+# optimised build: QUENDRO_HARDENED=1, set by tests/deb/CMakeLists.txt), and
+# lintian's hardening notes agree.
+hardened=${QUENDRO_HARDENED:-0}
+if [ "$hardened" = 1 ]; then
+    unpacked=$out/unpacked
+    dpkg-deb -x "$deb" "$unpacked"
+    echo "-- hardening"
+    python3 -m quendro_test.hardening --own "$unpacked/usr/bin/quendro" || fail "the program is not hardened"
+fi
+
 # Every tag at warning level or above fails; the informational ones are shown.
 # (As root lintian says on standard error that it is best not run as root.)
 if command -v lintian >/dev/null; then
@@ -60,6 +72,9 @@ if command -v lintian >/dev/null; then
         >"$out/lintian.log" 2>"$out/lintian.err" || status=$?
     cat "$out/lintian.log"
     [ "$status" -eq 0 ] || fail "lintian exits with status $status: $(grep -v 'root privileges' "$out/lintian.err")"
+    if [ "$hardened" = 1 ] && grep -q hardening- "$out/lintian.log"; then
+        fail "lintian finds the program not hardened"
+    fi
 else
     fail "lintian is not installed: run scripts/setup.sh"
 fi

@@ -24,4 +24,5 @@ imports from here by name:
   atspi         a screen reader's view of the program (needs python3-pyatspi)
   wine_session  the Wine session of a Windows test run (also a command)
   wine_program  the program under Wine, driven as Quendro is
+  hardening     the hardening a shipped binary carries, read back (also a command)
 """
