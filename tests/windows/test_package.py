@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """What is handed out for Windows: the portable folder and ZIP hold the
-program and exactly what it loads; quendro.exe carries its icon, version and
-manifest; the installer installs silently under Wine, the installed program
-starts, and the silent uninstall leaves nothing behind."""
+program and exactly what it loads, with the licences of everything in them;
+every binary is hardened; quendro.exe carries its icon, version and
+manifest; the installer shows our licence before installing, installs
+silently under Wine, the installed program starts, and the silent uninstall
+leaves nothing behind."""
 
 import os
 import re
@@ -13,6 +15,7 @@ import xml.etree.ElementTree as ElementTree
 import zipfile
 from pathlib import Path
 
+from quendro_test.hardening import missing as hardening_missing
 from quendro_test.program import Program
 from quendro_test.waiting import wait_until
 from quendro_test.wine_program import WindowsQuendro, session
@@ -21,7 +24,9 @@ PROGRAM = Program.from_environment()
 PORTABLE = PROGRAM.path.parent
 INSTALLER = Path(os.environ.get("QUENDRO_INSTALLER", ""))
 ZIP = Path(os.environ.get("QUENDRO_PORTABLE_ZIP", ""))
-ICON = PROGRAM.form.parent.parent / "res" / "quendro.ico"
+SOURCE = PROGRAM.form.parent.parent
+ICON = SOURCE / "res" / "quendro.ico"
+KIT_SCRIPT = SOURCE / "scripts" / "windows-qt-kit.sh"
 OBJDUMP = "x86_64-w64-mingw32-objdump"
 
 
@@ -46,6 +51,54 @@ class PortableFolder(unittest.TestCase):
         self.assertEqual([n for n in everything if "fontconfig" in n or "freetype" in n], [])
         self.assertTrue((PORTABLE / "translations" / "qtbase_it.qm").is_file())
         self.assertTrue((PORTABLE / "qt.conf").is_file())
+
+    def test_every_binary_is_hardened(self):
+        # Relocatable at a high-entropy address, no executable data; our own
+        # program with the stack protector (quendro_test.hardening).
+        for path in sorted(p for p in PORTABLE.rglob("*") if p.suffix.lower() in (".exe", ".dll")):
+            with self.subTest(path.name):
+                self.assertEqual(hardening_missing(path, own=path.name == "quendro.exe"), [])
+
+    def test_licences_of_everything_shipped(self):
+        notice = (PORTABLE / "NOTICE.txt").read_text()
+        self.assertEqual((PORTABLE / "LICENSE.txt").read_bytes(), (SOURCE / "LICENSE").read_bytes())
+        # Every binary and Qt's texts, each with the licence files that cover it.
+        listed = dict(re.findall(r"^(\S+\.(?:exe|dll|qm)): (.+)$", notice, re.MULTILINE))
+        shipped = {p.relative_to(PORTABLE).as_posix() for p in PORTABLE.rglob("*")
+                   if p.suffix.lower() in (".exe", ".dll", ".qm")}
+        self.assertEqual(set(listed), shipped, "NOTICE.txt lists each shipped binary")
+        for name, licences in listed.items():
+            with self.subTest(name):
+                for licence in licences.split():
+                    self.assertTrue((PORTABLE / licence).is_file(), licence)
+                if name.startswith("Qt6") or "/" in name:  # Qt's: the LGPLv3 and the GPLv3 it builds on
+                    self.assertIn("licences/qt/LGPL-3.0-only.txt", licences.split())
+                    self.assertIn("licences/qt/GPL-3.0-only.txt", licences.split())
+        self.assertIn("GNU LESSER GENERAL PUBLIC LICENSE\n                       Version 3",
+                      (PORTABLE / "licences/qt/LGPL-3.0-only.txt").read_text())
+        self.assertIn("GNU GENERAL PUBLIC LICENSE\n                       Version 3",
+                      (PORTABLE / "licences/qt/GPL-3.0-only.txt").read_text())
+        self.assertIn("GCC RUNTIME LIBRARY EXCEPTION",
+                      (PORTABLE / "licences/mingw-w64/gcc-runtime-copyright.txt").read_text())
+        self.assertIn("winpthreads", (PORTABLE / "licences/mingw-w64/mingw-w64-copyright.txt").read_text())
+        # Every licence file shipped is named, none is left unexplained.
+        for path in (PORTABLE / "licences").rglob("*"):
+            if path.is_file() and path.parent.name != "patches":
+                self.assertIn(path.relative_to(PORTABLE).as_posix(), " ".join(listed.values()))
+
+        # Which Qt is inside, built from which source with which patches, and how to rebuild it.
+        kit = KIT_SCRIPT.read_text()
+        qt_version = re.search(r"^qt_version=(\S+)$", kit, re.MULTILINE).group(1)
+        source_version = re.search(r"^source_version=(\S+)$", kit, re.MULTILINE).group(1)
+        for text in (f"Qt {qt_version}", f"qt6-base, version {source_version}",
+                     f"apt-get source qt6-base={source_version}", "scripts/windows-qt-kit.sh"):
+            self.assertIn(text, notice)
+        patches = sorted(KIT_SCRIPT.with_suffix("").glob("*.patch"))
+        self.assertTrue(patches)
+        shipped_patches = sorted((PORTABLE / "licences" / "qt" / "patches").iterdir())
+        self.assertEqual([p.name for p in shipped_patches], [p.name for p in patches])
+        for shipped_patch, patch in zip(shipped_patches, patches):
+            self.assertEqual(shipped_patch.read_bytes(), patch.read_bytes(), patch.name)
 
     def test_zip_holds_the_portable_folder(self):
         with zipfile.ZipFile(ZIP) as archive:
@@ -76,6 +129,20 @@ class PortableFolder(unittest.TestCase):
         controls = [e.get("version") for e in root.iter("{urn:schemas-microsoft-com:asm.v1}assemblyIdentity")
                     if e.get("name") == "Microsoft.Windows.Common-Controls"]
         self.assertEqual(controls, ["6.0.0.0"])
+
+
+class InstallerPages(unittest.TestCase):
+    def test_licence_page_before_installing(self):
+        # The installer's script as CPack wrote it for makensis: our licence on
+        # NSIS's licence page, the page before the folder is chosen.
+        script = (INSTALLER.parent / "_CPack_Packages" / "win64" / "NSIS" / "project.nsi").read_text(
+            encoding="utf-8-sig")
+        pages = re.findall(r"^\s*!insertmacro MUI_PAGE_(\w+)(.*)$", script, re.MULTILINE)
+        names = [page for page, _ in pages]
+        self.assertIn("LICENSE", names)
+        self.assertLess(names.index("LICENSE"), names.index("INSTFILES"))
+        licence = pages[names.index("LICENSE")][1].strip().strip('"')
+        self.assertEqual(Path(licence).read_bytes(), (SOURCE / "LICENSE").read_bytes())
 
 
 class Installer(unittest.TestCase):
