@@ -1,10 +1,15 @@
 """One Wine session for the Windows tests of a test run: a fresh Wine prefix,
 one X server, one wineserver, shared by every Wine test of that run.
 
-  python3 -m quendro_test.wine_session start DIR [--without-faces] [--dpi N]
+  python3 -m quendro_test.wine_session start DIR [--desktop-holder EXE] [--without-faces] [--dpi N]
       Ends whatever session DIR still holds, then makes DIR/prefix anew
       (wineboot, once for the whole run), starts a private Xvfb
       (xvfb.py) and keeps it and the wineserver running until stop.
+      --desktop-holder runs that program (tests/windows/desktop_holder.cpp)
+      for the whole session, so its desktop stays between two programs:
+      wineserver closes a desktop a second after its last program ends, and
+      a program started meanwhile met a desktop on its way out (it could end
+      at once with status 1, or wait for a new one to be made).
       --without-faces leaves Wine's own faces and the stand-in for "Times New
       Roman" out of the prefix, as a new prefix of Debian's Wine has it (none
       of the classic faces). --dpi sets the display's scale as Windows'
@@ -139,12 +144,14 @@ def _detached(args, env, log):
                             start_new_session=True)
 
 
-def start(directory, wine_frames=True, faces=True, dpi=None):
+def start(directory, wine_frames=True, faces=True, dpi=None, desktop_holder=None):
     """wine_frames=False leaves the windows' frames to a window manager, as
     Wine does by default: the windows are then ordinary X top-levels (not
     override-redirect ones), which is what the benchmark's probe watches.
     faces=False leaves Wine's own faces out of C:\\windows\\Fonts, and
-    "Times New Roman" without its stand-in. dpi: the display's LogPixels."""
+    "Times New Roman" without its stand-in. dpi: the display's LogPixels.
+    desktop_holder: the program that keeps the desktop (see the module's
+    text); it runs until stop, and start returns once it holds it."""
     directory = Path(directory).resolve()
     if _session_file(directory).exists():
         stop(directory)
@@ -183,6 +190,16 @@ def start(directory, wine_frames=True, faces=True, dpi=None):
         if subprocess.run(["wine", "regedit", "/S", str(settings)], env=env, stdin=subprocess.DEVNULL,
                           stdout=log, stderr=log, timeout=120).returncode != 0:
             raise SystemExit(f"the prefix's settings were not taken; see {directory / 'wine.log'}")
+        if desktop_holder:
+            ready = directory / "desktop-held"
+            holder = _detached(["wine", str(Path(desktop_holder).resolve()), windows_path(ready)], env, log)
+
+            def held():
+                if holder.poll() is not None:
+                    raise AssertionError(f"the desktop holder ended ({holder.returncode}); see {directory / 'wine.log'}")
+                return ready.exists()
+
+            wait_until("the desktop holder to hold the desktop", held, timeout=BOOT_TIMEOUT)
     print(f"Wine session in {directory} on display {server.display}, "
           f"prefix made in {time.monotonic() - started:.1f} s")
 
@@ -261,6 +278,9 @@ def _start_options(options):
         if options[0] == "--without-faces":
             kwargs["faces"] = False
             options = options[1:]
+        elif options[0] == "--desktop-holder" and len(options) > 1:
+            kwargs["desktop_holder"] = options[1]
+            options = options[2:]
         elif options[0] == "--dpi" and len(options) > 1 and options[1].isdigit():
             kwargs["dpi"] = int(options[1])
             options = options[2:]
