@@ -18,6 +18,10 @@ PROGRAM = Program.from_environment()
 
 TITLE = "Info"
 INFO_LAYOUT = ui_geometry(PROGRAM.info_form)
+# How long the window manager may take to frame, place and stack a window:
+# its own time, which on a machine with a load of 8 to 12 ran past the
+# default 10 s.
+WM_TIMEOUT = 60
 
 
 class UnderMutter(unittest.TestCase):
@@ -48,14 +52,14 @@ class UnderMutter(unittest.TestCase):
         asked for it to be the active window, so a later click elsewhere
         does not cross that request."""
         app.click("Button3")
-        box = wait_until("the info box to show", lambda: self.box(app))
+        box = wait_until("the info box to show", lambda: self.box(app), timeout=WM_TIMEOUT)
         ok_left, ok_top, ok_width, ok_height = INFO_LAYOUT["OKButton"]
 
         def drawn():
             picture = app.picture(app.screenshot("wm-info-box", box))
             return any(sum(p) < 3 * 64 for p in picture.pixels((ok_left, ok_top, ok_width, ok_height)))
 
-        wait_until("the info box to be drawn", drawn)
+        wait_until("the info box to be drawn", drawn, timeout=WM_TIMEOUT)
         return box
 
     def centered(self, window):
@@ -76,7 +80,7 @@ class UnderMutter(unittest.TestCase):
         window may move once more then."""
         try:
             return wait_until(f"{what} to be centred with its frame",
-                              lambda: (window := find()) and self.centered(window) and window)
+                              lambda: (window := find()) and self.centered(window) and window, WM_TIMEOUT)
         except AssertionError:
             window = find()
             raise AssertionError(f"{what}: window {window}, frame {window and self.wm.frame(window)}, "
@@ -89,7 +93,8 @@ class UnderMutter(unittest.TestCase):
         self.assertGreater(self.wm.frame(main)[3], main.height, "no frame")
         app.main = main
 
-        box = self.wait_centered("the info box", lambda: self.press_info(app))
+        self.press_info(app)
+        box = self.wait_centered("the info box", lambda: self.box(app))
         self.assertGreater(self.wm.frame(box)[3], box.height, "no frame")
 
         def drawn():
@@ -104,13 +109,14 @@ class UnderMutter(unittest.TestCase):
             return shot if (any(sum(p) < 3 * 64 for p in picture.pixels(ok)) and
                             (255, 255, 255) in picture.pixels(field)) else None
 
-        print(f"\nscreenshot: {wait_until('both windows to be drawn', drawn)}", file=sys.stderr)
+        print(f"\nscreenshot: {wait_until('both windows to be drawn', drawn, WM_TIMEOUT)}", file=sys.stderr)
 
     def test_click_on_the_main_window_brings_it_in_front(self):
         app = self.start()
         app.main = self.wait_centered("the main window", app.refresh_main)
-        box = self.wait_centered("the info box", lambda: self.press_info(app))
-        wait_until("the info box in front", lambda: self.wm.stacking()[-1:] == [box.id])
+        self.press_info(app)
+        box = self.wait_centered("the info box", lambda: self.box(app))
+        wait_until("the info box in front", lambda: self.wm.stacking()[-1:] == [box.id], WM_TIMEOUT)
 
         # A part of the main window that the box, centred over it, leaves
         # uncovered: its left end, halfway down.
@@ -125,13 +131,13 @@ class UnderMutter(unittest.TestCase):
             return main.id in stacking and box.id in stacking and \
                 stacking.index(main.id) > stacking.index(box.id)
 
-        wait_until("the main window to come in front of the box", main_in_front)
+        wait_until("the main window to come in front of the box", main_in_front, WM_TIMEOUT)
         shot = app.screenshot("wm-main-window-in-front")
         print(f"\nscreenshot: {shot}", file=sys.stderr)
 
         # "INFO" brings the box to the front again.
         self.press_info(app)
-        wait_until("the info box in front again", lambda: self.wm.stacking()[-1:] == [box.id])
+        wait_until("the info box in front again", lambda: self.wm.stacking()[-1:] == [box.id], WM_TIMEOUT)
 
 
 if __name__ == "__main__":

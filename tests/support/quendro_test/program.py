@@ -74,6 +74,7 @@ class Quendro:
 
     START_TIMEOUT = 30  # seconds for the main window to show
     STILL_TIMEOUT = 15  # seconds for the screen to stand still for a screenshot
+    DIALOG_TIMEOUT = 10  # seconds for the Open dialog to show or to close
 
     def __init__(self, server, program, prefix=(), workdir=None, env=None):
         """program: a Program; prefix: what runs the program (strace, wine)."""
@@ -214,7 +215,7 @@ class Quendro:
 
     def open_dialog(self):
         self.click("Button1")
-        return wait_until("the Open dialog to show", self.dialog)
+        return wait_until("the Open dialog to show", self.dialog, timeout=self.DIALOG_TIMEOUT)
 
     def enter_name(self, dialog, text, field_keys=()):
         """Types text into the dialog's name box (where the focus starts, or
@@ -231,8 +232,9 @@ class Quendro:
                 return
         raise AssertionError(f"the dialog's name box holds {seen!r}, not the typed {text!r}")
 
-    def wait_dialog_closed(self, dialog, timeout=10.0):
-        wait_until("the Open dialog to close", lambda: not self.server.x.is_viewable(dialog.id), timeout)
+    def wait_dialog_closed(self, dialog, timeout=None):
+        wait_until("the Open dialog to close", lambda: not self.server.x.is_viewable(dialog.id),
+                   timeout or self.DIALOG_TIMEOUT)
 
     def confirm(self, dialog, expect_completion=False):
         """Enter in the name box. With expect_completion, first waits (briefly)

@@ -53,6 +53,11 @@ class WindowsQuendro(Quendro):
     # faces; on a busy machine that takes a while.
     START_TIMEOUT = 120
     STILL_TIMEOUT = 20
+    # Wine's Explorer-style Open dialog loads the shell's parts and lists the
+    # folder before it shows, and its closing hands the choice back through
+    # Wine's message queues: on a machine with a load of 8 to 12 the 10 s of
+    # the Linux program's dialog ran out.
+    DIALOG_TIMEOUT = 60
 
     def __init__(self, wine, program, launcher=(), workdir=None):
         """wine: the Session; program: a Program, naming quendro.exe (the
