@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""A share that stops answering never freezes the program: the Open dialog
+still opens, the window answers, CHIUDI ends it, and once the share answers
+again everything is as before.
+
+The share is a real FUSE mount (quendro_test.stalling_share) that blocks
+every call on it while stalled, as an NFS, SMB or sshfs share does while its
+server is away. Qt's own dialog shows (no desktop). Screenshots:
+<shots>/stalled-share-*.png.
+"""
+
+import shutil
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+from quendro_test.expected import known_fault
+from quendro_test.program import Program, start_for
+from quendro_test.stalling_share import StallingShare
+from quendro_test.waiting import Timeout, wait_until
+from quendro_test.xserver import XServer
+
+PROGRAM = Program.from_environment()
+# The program asks a folder for no longer than this before it gives up on it
+# (FileSystemProbe::deadline), and a dialog takes a moment to show: a dialog
+# that takes longer than this to show waits on something else.
+DIALOG_SHOWS_WITHIN = 5.0
+
+
+def waits_on_fuse(pid):
+    """Whether the program's window thread waits inside a FUSE call."""
+    wchan = Path(f"/proc/{pid}/task/{pid}/wchan")
+    try:
+        return wchan.read_text() in ("request_wait_answer", "fuse_simple_request")
+    except OSError:
+        return False
+
+
+class StalledShare(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = XServer.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+    def setUp(self):
+        self.base = Path(tempfile.mkdtemp(prefix="quendro-e2e-share-"))
+        self.addCleanup(shutil.rmtree, self.base, ignore_errors=True)
+        self.share = StallingShare(self.base)
+        self.share.start()
+        self.addCleanup(self.share.stop)
+        (self.share.backing / "relazione.txt").write_text("ciao\n")
+        self.chosen = self.share.mount / "relazione.txt"
+        self.app = start_for(self, self.server, PROGRAM)
+        # Before the program is closed: a process that waits on the share
+        # cannot end, not even killed, until the share answers.
+        self.addCleanup(self.share.resume)
+        self.app.choose(str(self.chosen))
+        self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
+
+    def open_dialog_stalled(self):
+        """Stalls the share, presses "Scegli file" and returns the dialog and
+        how long it took to show."""
+        self.share.stall()
+        started = time.monotonic()
+        dialog = self.app.open_dialog()
+        shown = time.monotonic() - started
+        print(f"dialog shown {shown:.2f} s after the click, the share stalled")
+        self.assertLess(shown, DIALOG_SHOWS_WITHIN)
+        self.assertFalse(waits_on_fuse(self.app.pid), "the window's thread waits on the share")
+        return dialog
+
+    def test_dialog_opens_above_the_stalled_share_and_answers(self):
+        dialog = self.open_dialog_stalled()
+        self.app.screenshot("stalled-share-dialog", still=True)
+        # It opened in the folder that holds the share, the nearest that
+        # answers, with the last name gone: a name typed there is read there.
+        self.app.enter_name(dialog, "altro.txt")
+        self.app.confirm(dialog)
+        self.assertEqual(self.app.fields(), (str(self.base / "altro.txt"), "altro.txt"))
+        # Once the share answers again, a choice in it is exact.
+        self.share.resume()
+        self.app.choose(str(self.chosen))
+        self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
+
+    def test_cancelling_changes_nothing(self):
+        dialog = self.open_dialog_stalled()
+        self.app.cancel_with_escape(dialog)
+        self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
+        # Pressed again while the share still does not answer: the question
+        # already waiting is not asked again, so the dialog shows at once.
+        dialog = self.open_dialog_stalled()
+        self.app.cancel_with_escape(dialog)
+        self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
+
+    def test_a_choice_confirmed_as_the_share_stalls_is_taken_as_typed(self):
+        # The dialog opens in the share's folder while it answers; the share
+        # stops answering while the name is typed in: Enter still confirms it.
+        dialog = self.app.open_dialog()
+        self.app.enter_name(dialog, "nuovo.txt")
+        self.share.stall()
+        self.app.confirm(dialog)
+        self.assertFalse(waits_on_fuse(self.app.pid), "the window's thread waits on the share")
+        self.assertEqual(self.app.fields(), (str(self.share.mount / "nuovo.txt"), "nuovo.txt"))
+
+    def test_typing_the_shares_name(self):
+        # Qt's own dialog asks the file system on the window's thread at each
+        # key (its completer, its Open button's state, the list's selection of
+        # the typed name): the name of the stalled share is enough to freeze it.
+        dialog = self.open_dialog_stalled()
+        self.app.focus(dialog)
+        self.app.type("share")
+        with known_fault("Qt's file dialog asks about a typed name on the window's thread"):
+            try:
+                self.app.cancel_with_escape(dialog)
+            except Timeout as stuck:
+                raise AssertionError(f"the dialog does not answer: {stuck}") from None
+        # Once the share answers, the dialog goes on as if nothing happened.
+        self.share.resume()
+        if self.app.dialog():
+            self.app.cancel_with_escape(dialog)
+        self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
+
+    def test_chiudi_ends_the_program_while_a_helper_waits_on_the_share(self):
+        dialog = self.open_dialog_stalled()
+        self.app.cancel_with_escape(dialog)
+        self.app.click("Button2")
+        # Both windows go at once, although the share still does not answer.
+        wait_until("the windows to go", lambda: not self.app.windows(), timeout=5)
+        # The process may wait for the share to end; once it answers, it ends
+        # by itself, with status 0.
+        self.share.resume()
+        self.assertEqual(self.app.wait_exit(timeout=30), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
