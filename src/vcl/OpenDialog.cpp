@@ -258,7 +258,12 @@ void TOpenDialog::startFrom(const QString& last)
     if (box)
         box->clear();
     // Not even the root answered (a Windows share's own root): the home folder.
-    m_dialog->setDirectory(nearest.isEmpty() ? QDir::homePath() : nearest);
+    const QString start = nearest.isEmpty() ? QDir::homePath() : nearest;
+    m_dialog->setDirectory(start);
+    // The desktop's dialog goes, as it shows, to the file it was last given,
+    // which lies beyond: it is given the last name in its new folder instead.
+    if (static_cast<const Window*>(m_dialog.data())->desktopDialog())
+        m_dialog->selectFile(start + QLatin1Char('/') + QFileInfo(last).fileName());
 }
 
 void TOpenDialog::place()

@@ -5,8 +5,9 @@ again everything is as before.
 
 The share is a real FUSE mount (quendro_test.stalling_share) that blocks
 every call on it while stalled, as an NFS, SMB or sshfs share does while its
-server is away. Qt's own dialog shows (no desktop). Screenshots:
-<shots>/stalled-share-*.png.
+server is away. QUENDRO_DIALOG picks the dialog, as for test_open_dialogs.py:
+qt (Qt's own), gtk (GNOME's, through Qt's GTK theme) or portal (the desktop
+portal's). Screenshots: <shots>/stalled-share-<kind>-*.png.
 """
 
 import shutil
@@ -15,16 +16,20 @@ import time
 import unittest
 from pathlib import Path
 
+from quendro_test import desktop as desktop_session
+from quendro_test.desktop import DesktopSession, dialog_kind
 from quendro_test.expected import known_fault
 from quendro_test.program import Program, start_for
 from quendro_test.stalling_share import StallingShare
+from quendro_test.tools import require_tools
 from quendro_test.waiting import Timeout, wait_until
 from quendro_test.xserver import XServer
 
 PROGRAM = Program.from_environment()
-# The program asks a folder for no longer than this before it gives up on it
-# (FileSystemProbe::deadline), and a dialog takes a moment to show: a dialog
-# that takes longer than this to show waits on something else.
+KIND_NAME, KIND = dialog_kind()
+# The program asks a folder for no longer than 400 ms before it gives up on
+# it (FileSystemProbe::deadline), and a dialog takes a moment to show: one
+# that takes longer than this waits on something else.
 DIALOG_SHOWS_WITHIN = 5.0
 
 
@@ -37,13 +42,24 @@ def waits_on_fuse(pid):
         return False
 
 
-class StalledShare(unittest.TestCase):
+class Harness(unittest.TestCase):
+    """The program, with a choice made in the share while it answered."""
+
     @classmethod
     def setUpClass(cls):
+        require_tools(("xdotool",), also_missing=desktop_session.missing_tools(KIND.portal))
         cls.server = XServer.start()
+        cls.session = DesktopSession(KIND.desktop)
+        cls.env = {}
+        if KIND.theme:
+            cls.session.start_bus(cls.server.env)
+            if KIND.portal:
+                cls.session.start_portal(cls.server.env)
+            cls.env = {**cls.session.env, "QT_QPA_PLATFORMTHEME": KIND.theme}
 
     @classmethod
     def tearDownClass(cls):
+        cls.session.stop()
         cls.server.stop()
 
     def setUp(self):
@@ -54,40 +70,44 @@ class StalledShare(unittest.TestCase):
         self.addCleanup(self.share.stop)
         (self.share.backing / "relazione.txt").write_text("ciao\n")
         self.chosen = self.share.mount / "relazione.txt"
-        self.app = start_for(self, self.server, PROGRAM)
+        self.app = start_for(self, self.server, PROGRAM, env=self.env)
         # Before the program is closed: a process that waits on the share
         # cannot end, not even killed, until the share answers.
         self.addCleanup(self.share.resume)
-        self.app.choose(str(self.chosen))
+        self.choose(self.chosen)
         self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
 
+    def choose(self, path):
+        """Scegli file, the path typed, Enter (again, where a desktop's dialog
+        let a first Enter go while it still completed the path)."""
+        dialog = self.app.open_dialog()
+        self.app.enter_name(dialog, str(path), KIND.field_keys)
+        for attempt in range(3):
+            self.app.focus(dialog)
+            self.app.key("Return")
+            try:
+                self.app.wait_dialog_closed(dialog)
+                return
+            except Timeout:
+                if attempt == 2:
+                    raise
+
     def open_dialog_stalled(self):
-        """Stalls the share, presses "Scegli file" and returns the dialog and
-        how long it took to show."""
+        """Stalls the share, presses "Scegli file" and returns the dialog."""
         self.share.stall()
         started = time.monotonic()
         dialog = self.app.open_dialog()
         shown = time.monotonic() - started
-        print(f"dialog shown {shown:.2f} s after the click, the share stalled")
+        print(f"{KIND_NAME}: dialog shown {shown:.2f} s after the click, the share stalled")
         self.assertLess(shown, DIALOG_SHOWS_WITHIN)
         self.assertFalse(waits_on_fuse(self.app.pid), "the window's thread waits on the share")
         return dialog
 
-    def test_dialog_opens_above_the_stalled_share_and_answers(self):
-        dialog = self.open_dialog_stalled()
-        self.app.screenshot("stalled-share-dialog", still=True)
-        # It opened in the folder that holds the share, the nearest that
-        # answers, with the last name gone: a name typed there is read there.
-        self.app.enter_name(dialog, "altro.txt")
-        self.app.confirm(dialog)
-        self.assertEqual(self.app.fields(), (str(self.base / "altro.txt"), "altro.txt"))
-        # Once the share answers again, a choice in it is exact.
-        self.share.resume()
-        self.app.choose(str(self.chosen))
-        self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
 
+class StalledShare(Harness):
     def test_cancelling_changes_nothing(self):
         dialog = self.open_dialog_stalled()
+        self.app.screenshot(f"stalled-share-{KIND_NAME}-dialog", still=True)
         self.app.cancel_with_escape(dialog)
         self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
         # Pressed again while the share still does not answer: the question
@@ -95,6 +115,33 @@ class StalledShare(unittest.TestCase):
         dialog = self.open_dialog_stalled()
         self.app.cancel_with_escape(dialog)
         self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
+        # Once the share answers again, a choice in it is exact.
+        self.share.resume()
+        other = self.share.mount / "altra relazione.txt"
+        self.choose(other)
+        self.assertEqual(self.app.fields(), (str(other), "altra relazione.txt"))
+
+    def test_chiudi_ends_the_program_while_a_helper_waits_on_the_share(self):
+        dialog = self.open_dialog_stalled()
+        self.app.cancel_with_escape(dialog)
+        self.app.click("Button2")
+        # Both windows go at once, although the share still does not answer.
+        wait_until("the windows to go", lambda: not self.app.windows(), timeout=5)
+        # The process may wait for the share to end; once it answers, it ends
+        # by itself, with status 0.
+        self.share.resume()
+        self.assertEqual(self.app.wait_exit(timeout=30), 0)
+
+
+@unittest.skipUnless(KIND_NAME == "qt", "about Qt's own dialog")
+class StalledShareInQtsDialog(Harness):
+    def test_dialog_opens_above_the_stalled_share_and_answers(self):
+        dialog = self.open_dialog_stalled()
+        # It opened in the folder that holds the share, the nearest that
+        # answers, with the last name gone: a name typed there is read there.
+        self.app.enter_name(dialog, "altro.txt")
+        self.app.confirm(dialog)
+        self.assertEqual(self.app.fields(), (str(self.base / "altro.txt"), "altro.txt"))
 
     def test_a_choice_confirmed_as_the_share_stalls_is_taken_as_typed(self):
         # The dialog opens in the share's folder while it answers; the share
@@ -123,17 +170,6 @@ class StalledShare(unittest.TestCase):
         if self.app.dialog():
             self.app.cancel_with_escape(dialog)
         self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
-
-    def test_chiudi_ends_the_program_while_a_helper_waits_on_the_share(self):
-        dialog = self.open_dialog_stalled()
-        self.app.cancel_with_escape(dialog)
-        self.app.click("Button2")
-        # Both windows go at once, although the share still does not answer.
-        wait_until("the windows to go", lambda: not self.app.windows(), timeout=5)
-        # The process may wait for the share to end; once it answers, it ends
-        # by itself, with status 0.
-        self.share.resume()
-        self.assertEqual(self.app.wait_exit(timeout=30), 0)
 
 
 if __name__ == "__main__":
