@@ -19,6 +19,7 @@ from pathlib import Path
 from quendro_test import desktop as desktop_session
 from quendro_test.desktop import DesktopSession, dialog_kind
 from quendro_test.expected import known_fault
+from quendro_test.output import without_leak_check
 from quendro_test.program import Program, start_for
 from quendro_test.stalling_share import StallingShare
 from quendro_test.tools import require_tools
@@ -55,7 +56,10 @@ class Harness(unittest.TestCase):
             cls.session.start_bus(cls.server.env)
             if KIND.portal:
                 cls.session.start_portal(cls.server.env)
-            cls.env = {**cls.session.env, "QT_QPA_PLATFORMTHEME": KIND.theme}
+            # GTK, which the desktop's dialogs load into the program, leaves
+            # its own and fontconfig's memory to the end of the process.
+            cls.env = {**cls.session.env, "QT_QPA_PLATFORMTHEME": KIND.theme,
+                       **without_leak_check()}
 
     @classmethod
     def tearDownClass(cls):
