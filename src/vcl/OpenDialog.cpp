@@ -59,7 +59,7 @@ public:
         }
         if (m_unanswered.isEmpty())
             return QFileDialog::accept();
-        QDialog::accept();
+        done(QDialog::Accepted);
     }
 
     void done(int result) override
@@ -91,7 +91,7 @@ private:
         const QLineEdit* box = FileDialogParts(this).nameBox();
         const QString typed = box ? box->text() : QString();
         if (box) {
-            const QString literal = directory().absoluteFilePath(typed);
+            QString literal = directory().absoluteFilePath(typed);
             switch (nameBoxReading(typed)) {
             case NameBoxReading::AsTheDialogReadsIt:
                 break;
@@ -108,7 +108,7 @@ private:
             return firstSelected();
         // Qt's own reading would ask the file system again: read it here, as
         // Qt reads a name that is not there.
-        if (const QString selected = selectedInList(); !selected.isEmpty())
+        if (QString selected = selectedInList(); !selected.isEmpty())
             return selected;
         return inFolder(unquoted(typed));
     }
