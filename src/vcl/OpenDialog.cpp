@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "FileDialogParts.h"
 #include "FileKindIconProvider.h"
+#include "OpenDialogSetup.h"
 #include "platform/Platform.h"
 #include "rules/NameBoxText.h"
 #include "rules/Placement.h"
@@ -116,6 +117,7 @@ QFileDialog* TOpenDialog::ensureDialog()
         dialog->setNameFilters({});
     m_icons = std::make_unique<FileKindIconProvider>();
     dialog->setIconProvider(m_icons.get());
+    setUpOpenDialog(dialog);
     m_dialog = dialog;
     return dialog;
 }
