@@ -10,7 +10,8 @@
 // off, and a one-pixel line fell outside the widget's clip (the bottom edge
 // went missing) or between two pixels. This frame has the style draw it at
 // the device's resolution, in the whole device pixels the widget covers,
-// with lines as wide as the scale makes them (at least one device pixel),
+// with each line as many whole device pixels wide as the scale makes it
+// (at least one, never wider than the scale: the gaps beside it stay),
 // and puts that on the screen pixel for pixel. Shape, shadow and widths are
 // QFrame's, as the .ui sets them; at 100 % it is a plain QFrame.
 class PixelFrame : public QFrame
