@@ -28,7 +28,10 @@ public:
                 device.setRenderHints(painter->renderHints());
                 QStyleOptionFrame copy(*frame);
                 copy.rect = QRect(QPoint(0, 0), area.device.size());
-                QProxyStyle::drawPrimitive(element, &copy, &device, widget);
+                // No widget: a style that sizes what it draws by the
+                // widget's scale (the Windows theme's) draws one image pixel a
+                // unit, as the device's painter says.
+                QProxyStyle::drawPrimitive(element, &copy, &device, nullptr);
                 device.end();
                 putOnDevicePixels(*painter, area, panel);
                 return;
