@@ -20,6 +20,8 @@ test_packages=(
     xvfb xauth xdotool x11-xkb-utils xclip x11-utils imagemagick librsvg2-bin
     # end-to-end tests: their interpreter, and watching which files the program opens
     python3 strace
+    # a network share that stops answering: a FUSE mount of the tests' own
+    fuse3 python3-fusepy
     # desktop tests: launcher and AppStream validators, the accessibility bus
     desktop-file-utils appstream python3-pyatspi at-spi2-core dbus-daemon
     # the desktops' Open dialogs: GNOME's through Qt's GTK platform theme, and

@@ -3,8 +3,10 @@
 #include "Application.h"
 #include "FileDialogParts.h"
 #include "FileKindIconProvider.h"
+#include "FileSystemProbe.h"
 #include "OpenDialogSetup.h"
 #include "platform/Platform.h"
+#include "rules/FolderChain.h"
 #include "rules/NameBoxText.h"
 #include "rules/Placement.h"
 
@@ -13,10 +15,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QWidget>
+#include <algorithm>
 
 // Qt's file dialog, with one change: a confirmed choice is put to the owner
 // before the dialog closes.
@@ -35,6 +41,28 @@ public:
     // the stand-in it keeps for it as never to be shown on the screen.
     bool desktopDialog() const { return testAttribute(Qt::WA_DontShowOnScreen); }
 
+    // Qt's own accept() asks the file system about the chosen path and its
+    // folder on this thread, which a share that stopped answering would
+    // freeze. The same questions go to helper threads first: answered in
+    // time, Qt asks again and is answered at once; not answered, the choice
+    // is taken for a name that is not there, which an Open dialog for any
+    // file accepts as it reads.
+    void accept() override
+    {
+        if (desktopDialog())
+            return QFileDialog::accept();
+        const QStringList asked = pathsQtAsksAbout();
+        const auto facts = FileSystemProbe::ask(asked);
+        m_unanswered.clear();
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            if (!facts[static_cast<std::size_t>(i)])
+                m_unanswered.append(asked.at(i));
+        }
+        if (m_unanswered.isEmpty())
+            return QFileDialog::accept();
+        QDialog::accept();
+    }
+
     void done(int result) override
     {
         if (result == QDialog::Accepted) {
@@ -50,30 +78,100 @@ public:
             if (QAbstractItemView* list = completer->popup(); list->isVisible())
                 list->hide();
         }
+        m_unanswered.clear();
         QFileDialog::done(result);
     }
 
 private:
     // The name box's text, where rules/NameBoxText.h says it is read as it
     // stands; the dialog's own reading otherwise. The folder is asked about
-    // the name only for one name in quotes.
+    // the name only for one name in quotes, on a helper thread: a name it
+    // does not answer for in time is taken for one that is not there.
     QString choice() const
     {
-        if (const auto* box = FileDialogParts(this).nameBox()) {
-            const QString typed = box->text();
-            const QFileInfo literal(directory(), typed);
+        const QLineEdit* box = FileDialogParts(this).nameBox();
+        const QString typed = box ? box->text() : QString();
+        if (box) {
+            const QString literal = directory().absoluteFilePath(typed);
             switch (nameBoxReading(typed)) {
             case NameBoxReading::AsTheDialogReadsIt:
                 break;
             case NameBoxReading::Literally:
-                return literal.absoluteFilePath();
+                return literal;
             case NameBoxReading::LiterallyIfItNamesAnEntry:
-                if (literal.exists() || literal.isSymLink())
-                    return literal.absoluteFilePath();
+                if (const auto facts = FileSystemProbe::ask({literal}).front();
+                    facts && (facts->exists || facts->isSymLink))
+                    return literal;
                 break;
             }
         }
-        return firstSelected();
+        if (m_unanswered.isEmpty())
+            return firstSelected();
+        // Qt's own reading would ask the file system again: read it here, as
+        // Qt reads a name that is not there.
+        if (const QString selected = selectedInList(); !selected.isEmpty())
+            return selected;
+        return inFolder(unquoted(typed));
+    }
+
+    // The path a name typed in the name box stands for, without asking the
+    // file system: an absolute path as it is, "~" for the home folder,
+    // anything else in the folder the dialog shows.
+    QString inFolder(const QString& typed) const
+    {
+        if (typed == QLatin1String("~") || typed.startsWith(QLatin1String("~/")))
+            return QDir::cleanPath(QDir::homePath() + typed.mid(1));
+        if (QDir::isAbsolutePath(typed))
+            return typed;
+        QString folder = directory().absolutePath();
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        return folder + typed;
+    }
+
+    // One name in quotes, as the dialog reads it: the name between them.
+    static QString unquoted(const QString& typed)
+    {
+        const QStringList tokens = typed.split(QLatin1Char('"'));
+        return tokens.size() >= 3 ? tokens.at(1) : typed;
+    }
+
+    // The entry picked in the list of files, if any, as the list knows it.
+    QString selectedInList() const
+    {
+        const QAbstractItemView* list = FileDialogParts(this).listView();
+        if (!list || !list->selectionModel())
+            return {};
+        const QModelIndexList rows = list->selectionModel()->selectedRows();
+        return rows.isEmpty() ? QString()
+                              : rows.constFirst().data(QFileSystemModel::FilePathRole).toString();
+    }
+
+    // Every path Qt's accept() and selectedFiles() ask the file system about:
+    // the entry picked in the list, or the name typed read each way Qt may
+    // read it; each with its folder (Qt asks the folder how long a name may
+    // be), and the folder the dialog shows.
+    QStringList pathsQtAsksAbout() const
+    {
+        const QString shown = directory().absolutePath();
+        QStringList paths{shown};
+        QStringList chosen;
+        if (const QString selected = selectedInList(); !selected.isEmpty())
+            chosen.append(selected);
+        if (const QLineEdit* box = FileDialogParts(this).nameBox(); box && !box->text().isEmpty()) {
+            const QString typed = box->text();
+            const QStringList tokens = typed.split(QLatin1Char('"'));
+            for (qsizetype i = 1; i < tokens.size(); i += 2)
+                chosen.append(inFolder(tokens.at(i)));
+            chosen.append(inFolder(typed));
+            chosen.append(shown + QLatin1Char('/') + typed);
+        }
+        for (const QString& path : std::as_const(chosen)) {
+            paths.append(path);
+            paths.append(QFileInfo(path).absolutePath());
+        }
+        paths.removeDuplicates();
+        return paths;
     }
 
     QString firstSelected() const
@@ -83,6 +181,8 @@ private:
     }
 
     TOpenDialog* m_owner;
+    // The paths that did not answer when the choice was confirmed.
+    QStringList m_unanswered;
 };
 
 TOpenDialog::TOpenDialog(QWidget* parent) : QObject(parent) {}
@@ -122,6 +222,52 @@ QFileDialog* TOpenDialog::ensureDialog()
     return dialog;
 }
 
+// Each opening starts from the last confirmed path: the dialog is given
+// both the file and its folder. The system's own dialog on Windows takes only
+// the name from a selected file, and GTK's dialog is sent to the folder it
+// was given first and then to the file; when it already shows the file's
+// folder, the first move comes last and wins. Given the file's own folder,
+// both agree.
+//
+// Both moves ask the file system on this thread, so the way there is asked
+// first on helper threads. Where a folder on it does not answer in time (a
+// share that stopped answering), the dialog starts from the nearest folder
+// above it that does, with an empty name box: the last name would name
+// another file there.
+void TOpenDialog::startFrom(const QString& last)
+{
+    const QString folder = QFileInfo(last).absolutePath();
+    QStringList asked = foldersFromRoot(folder);
+    asked.append(last);
+    const auto facts = FileSystemProbe::ask(asked);
+    if (std::all_of(facts.begin(), facts.end(), [](const auto& f) { return f.has_value(); })) {
+        m_dialog->setDirectory(folder);
+        m_dialog->selectFile(last);
+        return;
+    }
+    QString nearest;
+    for (std::size_t i = 0; i + 1 < facts.size() && facts[i] && facts[i]->isFolder; ++i)
+        nearest = asked.at(static_cast<qsizetype>(i));
+    // Qt's own dialog checks its Open button against the name box, the list's
+    // selection and the folder it shows whenever one of them changes, and so
+    // would ask the share about the last name on the way out: the name box is
+    // emptied and the folder changed without telling it.
+    const FileDialogParts parts(m_dialog);
+    QLineEdit* box = parts.nameBox();
+    const QSignalBlocker quietBox(box);
+    const QAbstractItemView* list = parts.listView();
+    const QSignalBlocker quietSelection(list ? list->selectionModel() : nullptr);
+    if (box)
+        box->clear();
+    // Not even the root answered (a Windows share's own root): the home folder.
+    const QString start = nearest.isEmpty() ? QDir::homePath() : nearest;
+    m_dialog->setDirectory(start);
+    // The desktop's dialog goes, as it shows, to the file it was last given,
+    // which lies beyond: it is given the last name in its new folder instead.
+    if (static_cast<const Window*>(m_dialog.data())->desktopDialog())
+        m_dialog->selectFile(start + QLatin1Char('/') + QFileInfo(last).fileName());
+}
+
 void TOpenDialog::place()
 {
     QWidget* owner = qobject_cast<QWidget*>(parent());
@@ -139,16 +285,8 @@ bool TOpenDialog::Execute()
     QFileDialog* dialog = ensureDialog();
     QString start = m_fileName;
     for (;;) {
-        if (!start.isEmpty()) {
-            const QString last = QDir::fromNativeSeparators(start);
-            // The folder is given as well as the file: the system's own dialog
-            // on Windows takes only the name from a selected file, and GTK's
-            // dialog is sent to the folder it was given first and then to the
-            // file; when it already shows the file's folder, the first move
-            // comes last and wins. Given the file's own folder, both agree.
-            dialog->setDirectory(QFileInfo(last).absolutePath());
-            dialog->selectFile(last);
-        }
+        if (!start.isEmpty())
+            startFrom(QDir::fromNativeSeparators(start));
         place();
         m_desktopChoice.clear();
         if (dialog->exec() != QDialog::Accepted)

@@ -44,6 +44,7 @@ private:
     friend class Window;
 
     QFileDialog* ensureDialog();
+    void startFrom(const QString& last);
     void place();
     bool confirm(const QString& path);
 

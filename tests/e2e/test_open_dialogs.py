@@ -20,11 +20,10 @@ import shutil
 import sys
 import tempfile
 import unittest
-from dataclasses import dataclass
 from pathlib import Path
 
 from quendro_test import desktop as desktop_session
-from quendro_test.desktop import DesktopSession
+from quendro_test.desktop import DesktopSession, dialog_kind
 from quendro_test.expected import known_fault
 from quendro_test.output import exit_description, sanitizer_reports, without_leak_check
 from quendro_test.program import Program, Quendro
@@ -36,22 +35,7 @@ from quendro_test.xserver import XServer
 PROGRAM = Program.from_environment()
 
 
-@dataclass(frozen=True)
-class Kind:
-    theme: str | None  # QT_QPA_PLATFORMTHEME
-    desktop: str | None  # XDG_CURRENT_DESKTOP
-    portal: bool
-    field_keys: tuple  # what takes the focus to the field a path is typed into
-
-
-KINDS = {
-    "qt": Kind(theme=None, desktop=None, portal=False, field_keys=()),
-    # GTK's dialog shows its location field on Ctrl+L.
-    "gtk": Kind(theme="gtk3", desktop="GNOME", portal=False, field_keys=("ctrl+l",)),
-    "portal": Kind(theme="xdgdesktopportal", desktop="GNOME", portal=True, field_keys=("ctrl+l",)),
-}
-KIND_NAME = os.environ.get("QUENDRO_DIALOG", "qt")
-KIND = KINDS[KIND_NAME]
+KIND_NAME, KIND = dialog_kind()
 
 CHOSEN = "perché sì.txt"  # a space and accented letters, typed on an Italian keyboard
 OTHER = "altro file.txt"

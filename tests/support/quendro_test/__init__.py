@@ -22,6 +22,8 @@ imports from here by name:
   expected      known_fault: a check that fails today for a reason outside
                 the tested code
   strace        which files a traced process opened, and its folder listings
+  stalling_share  a real FUSE mount that stops answering on demand, as a
+                network share does while its server is away (python3-fusepy)
   atspi         a screen reader's view of the program (needs python3-pyatspi)
   wine_session  the Wine session of a Windows test run (also a command)
   wine_program  the program under Wine, driven as Quendro is

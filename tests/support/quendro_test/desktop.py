@@ -13,6 +13,7 @@ desktop session of its own.
 """
 
 import contextlib
+import dataclasses
 import os
 import shutil
 import signal
@@ -37,6 +38,29 @@ def missing_tools(portal=False):
     if portal:
         missing += [path for path in (PORTAL, PORTAL_GTK) if not os.access(path, os.X_OK)]
     return missing
+
+
+@dataclasses.dataclass(frozen=True)
+class DialogKind:
+    """Which Open dialog a Linux desktop shows the program."""
+    theme: str | None  # QT_QPA_PLATFORMTHEME
+    desktop: str | None  # XDG_CURRENT_DESKTOP
+    portal: bool
+    field_keys: tuple  # what takes the focus to the field a path is typed into
+
+
+DIALOG_KINDS = {
+    "qt": DialogKind(theme=None, desktop=None, portal=False, field_keys=()),
+    # GTK's dialog shows its location field on Ctrl+L.
+    "gtk": DialogKind(theme="gtk3", desktop="GNOME", portal=False, field_keys=("ctrl+l",)),
+    "portal": DialogKind(theme="xdgdesktopportal", desktop="GNOME", portal=True, field_keys=("ctrl+l",)),
+}
+
+
+def dialog_kind():
+    """The kind QUENDRO_DIALOG names (qt, gtk or portal; qt if unset), and its name."""
+    name = os.environ.get("QUENDRO_DIALOG", "qt")
+    return name, DIALOG_KINDS[name]
 
 
 class DesktopSession:

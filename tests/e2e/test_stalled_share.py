@@ -1,0 +1,180 @@
+#!/usr/bin/env python3
+"""A share that stops answering never freezes the program: the Open dialog
+still opens, the window answers, CHIUDI ends it, and once the share answers
+again everything is as before.
+
+The share is a real FUSE mount (quendro_test.stalling_share) that blocks
+every call on it while stalled, as an NFS, SMB or sshfs share does while its
+server is away. QUENDRO_DIALOG picks the dialog, as for test_open_dialogs.py:
+qt (Qt's own), gtk (GNOME's, through Qt's GTK theme) or portal (the desktop
+portal's). Screenshots: <shots>/stalled-share-<kind>-*.png.
+"""
+
+import shutil
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+from quendro_test import desktop as desktop_session
+from quendro_test.desktop import DesktopSession, dialog_kind
+from quendro_test.expected import known_fault
+from quendro_test.output import without_leak_check
+from quendro_test.program import Program, start_for
+from quendro_test.stalling_share import StallingShare
+from quendro_test.tools import require_tools
+from quendro_test.waiting import Timeout, wait_until
+from quendro_test.xserver import XServer
+
+PROGRAM = Program.from_environment()
+KIND_NAME, KIND = dialog_kind()
+# The program asks a folder for no longer than 400 ms before it gives up on
+# it (FileSystemProbe::deadline), and a dialog takes a moment to show: one
+# that takes longer than this waits on something else.
+DIALOG_SHOWS_WITHIN = 5.0
+
+
+def waits_on_fuse(pid):
+    """Whether the program's window thread waits inside a FUSE call."""
+    wchan = Path(f"/proc/{pid}/task/{pid}/wchan")
+    try:
+        return wchan.read_text() in ("request_wait_answer", "fuse_simple_request")
+    except OSError:
+        return False
+
+
+class Harness(unittest.TestCase):
+    """The program, with a choice made in the share while it answered."""
+
+    @classmethod
+    def setUpClass(cls):
+        require_tools(("xdotool",), also_missing=desktop_session.missing_tools(KIND.portal))
+        cls.server = XServer.start()
+        cls.session = DesktopSession(KIND.desktop)
+        cls.env = {}
+        if KIND.theme:
+            cls.session.start_bus(cls.server.env)
+            if KIND.portal:
+                cls.session.start_portal(cls.server.env)
+            # GTK, which the desktop's dialogs load into the program, leaves
+            # its own and fontconfig's memory to the end of the process.
+            cls.env = {**cls.session.env, "QT_QPA_PLATFORMTHEME": KIND.theme,
+                       **without_leak_check()}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.session.stop()
+        cls.server.stop()
+
+    def setUp(self):
+        self.base = Path(tempfile.mkdtemp(prefix="quendro-e2e-share-"))
+        self.addCleanup(shutil.rmtree, self.base, ignore_errors=True)
+        self.share = StallingShare(self.base)
+        self.share.start()
+        self.addCleanup(self.share.stop)
+        (self.share.backing / "relazione.txt").write_text("ciao\n")
+        self.chosen = self.share.mount / "relazione.txt"
+        self.app = start_for(self, self.server, PROGRAM, env=self.env)
+        # Before the program is closed: a process that waits on the share
+        # cannot end, not even killed, until the share answers.
+        self.addCleanup(self.share.resume)
+        self.choose(self.chosen)
+        self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
+
+    def choose(self, path):
+        """Scegli file, the path typed, Enter (again, where a desktop's dialog
+        let a first Enter go while it still completed the path)."""
+        dialog = self.app.open_dialog()
+        self.app.enter_name(dialog, str(path), KIND.field_keys)
+        for attempt in range(3):
+            self.app.focus(dialog)
+            self.app.key("Return")
+            try:
+                self.app.wait_dialog_closed(dialog)
+                return
+            except Timeout:
+                if attempt == 2:
+                    raise
+
+    def open_dialog_stalled(self):
+        """Stalls the share, presses "Scegli file" and returns the dialog."""
+        self.share.stall()
+        started = time.monotonic()
+        dialog = self.app.open_dialog()
+        shown = time.monotonic() - started
+        print(f"{KIND_NAME}: dialog shown {shown:.2f} s after the click, the share stalled")
+        self.assertLess(shown, DIALOG_SHOWS_WITHIN)
+        self.assertFalse(waits_on_fuse(self.app.pid), "the window's thread waits on the share")
+        return dialog
+
+
+class StalledShare(Harness):
+    def test_cancelling_changes_nothing(self):
+        dialog = self.open_dialog_stalled()
+        self.app.screenshot(f"stalled-share-{KIND_NAME}-dialog", still=True)
+        self.app.cancel_with_escape(dialog)
+        self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
+        # Pressed again while the share still does not answer: the question
+        # already waiting is not asked again, so the dialog shows at once.
+        dialog = self.open_dialog_stalled()
+        self.app.cancel_with_escape(dialog)
+        self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
+        # Once the share answers again, a choice in it is exact.
+        self.share.resume()
+        other = self.share.mount / "altra relazione.txt"
+        self.choose(other)
+        self.assertEqual(self.app.fields(), (str(other), "altra relazione.txt"))
+
+    def test_chiudi_ends_the_program_while_a_helper_waits_on_the_share(self):
+        dialog = self.open_dialog_stalled()
+        self.app.cancel_with_escape(dialog)
+        self.app.click("Button2")
+        # Both windows go at once, although the share still does not answer.
+        wait_until("the windows to go", lambda: not self.app.windows(), timeout=5)
+        # The process may wait for the share to end; once it answers, it ends
+        # by itself, with status 0.
+        self.share.resume()
+        self.assertEqual(self.app.wait_exit(timeout=30), 0)
+
+
+@unittest.skipUnless(KIND_NAME == "qt", "about Qt's own dialog")
+class StalledShareInQtsDialog(Harness):
+    def test_dialog_opens_above_the_stalled_share_and_answers(self):
+        dialog = self.open_dialog_stalled()
+        # It opened in the folder that holds the share, the nearest that
+        # answers, with the last name gone: a name typed there is read there.
+        self.app.enter_name(dialog, "altro.txt")
+        self.app.confirm(dialog)
+        self.assertEqual(self.app.fields(), (str(self.base / "altro.txt"), "altro.txt"))
+
+    def test_a_choice_confirmed_as_the_share_stalls_is_taken_as_typed(self):
+        # The dialog opens in the share's folder while it answers; the share
+        # stops answering while the name is typed in: Enter still confirms it.
+        dialog = self.app.open_dialog()
+        self.app.enter_name(dialog, "nuovo.txt")
+        self.share.stall()
+        self.app.confirm(dialog)
+        self.assertFalse(waits_on_fuse(self.app.pid), "the window's thread waits on the share")
+        self.assertEqual(self.app.fields(), (str(self.share.mount / "nuovo.txt"), "nuovo.txt"))
+
+    def test_typing_the_shares_name(self):
+        # Qt's own dialog asks the file system on the window's thread at each
+        # key (its completer, its Open button's state, the list's selection of
+        # the typed name): the name of the stalled share is enough to freeze it.
+        dialog = self.open_dialog_stalled()
+        self.app.focus(dialog)
+        self.app.type("share")
+        with known_fault("Qt's file dialog asks about a typed name on the window's thread"):
+            try:
+                self.app.cancel_with_escape(dialog)
+            except Timeout as stuck:
+                raise AssertionError(f"the dialog does not answer: {stuck}") from None
+        # Once the share answers, the dialog goes on as if nothing happened.
+        self.share.resume()
+        if self.app.dialog():
+            self.app.cancel_with_escape(dialog)
+        self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
