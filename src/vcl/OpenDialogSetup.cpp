@@ -1,6 +1,7 @@
 #include "OpenDialogSetup.h"
 
 #include "FileDialogParts.h"
+#include "FileSystemProbe.h"
 #include "rules/Placement.h"
 #include "rules/SidebarPlaces.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
@@ -102,16 +102,23 @@ void fitToColumns(QFileDialog* dialog, QTreeView* view, QAbstractItemView* sideb
     dialog->move(openDialogPosition(free, dialog->frameGeometry().size()));
 }
 
-// The user's own folders that exist, as the desktop lists them.
+// The user's own folders that exist, as the desktop lists them. They are
+// asked about on helper threads: a folder that does not answer in time (on a
+// stalled share) is left out, so Qt's side list never asks it either.
 QStringList userFolders()
 {
-    QStringList folders;
+    QStringList candidates;
     for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::DocumentsLocation,
                                 QStandardPaths::DownloadLocation, QStandardPaths::MusicLocation,
                                 QStandardPaths::PicturesLocation, QStandardPaths::MoviesLocation}) {
-        const QString folder = QStandardPaths::writableLocation(location);
-        if (!folder.isEmpty() && QFileInfo(folder).isDir())
-            folders.append(folder);
+        if (const QString folder = QStandardPaths::writableLocation(location); !folder.isEmpty())
+            candidates.append(folder);
+    }
+    const auto facts = FileSystemProbe::ask(candidates);
+    QStringList folders;
+    for (qsizetype i = 0; i < candidates.size(); ++i) {
+        if (facts[i] && facts[i]->isFolder)
+            folders.append(candidates[i]);
     }
     return folders;
 }
