@@ -58,6 +58,8 @@ if [ "${1:-}" = --windows ]; then
         qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
         wine wine64 fonts-wine fonts-liberation nsis git
         xvfb xauth xdotool xclip x11-utils imagemagick python3
+        # a network share that stops answering: a FUSE mount of the tests' own
+        fuse3 python3-fusepy
     )
 fi
 

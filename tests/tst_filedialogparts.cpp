@@ -68,6 +68,8 @@ void TestFileDialogParts::eachPartFound_data()
                                << QByteArray("QLabel");
     QTest::newRow("typeBox") << Part([](const FileDialogParts& p) { return p.typeBox(); })
                              << QByteArray("QComboBox");
+    QTest::newRow("sidebar") << Part([](const FileDialogParts& p) { return p.sidebar(); })
+                             << QByteArray("QListView");
 }
 
 void TestFileDialogParts::eachPartFound()

@@ -26,8 +26,8 @@ Qt::WindowState requestedStartState();
 
 // Whether the Open dialog is to be given an empty file-type list rather than
 // the one Qt hands the system's dialog by default ("All Files (*)"): on
-// Windows, where an Open dialog given no types lists none. Elsewhere Qt's own
-// dialog, or the desktop's, keeps its default.
+// Windows, where an Open dialog given no types lists none, and on Linux,
+// where GNOME's dialog and the portal's do the same.
 bool openDialogWithoutTypes();
 
 // What a directory entry is, as its metadata tells (never its content).

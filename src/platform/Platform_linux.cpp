@@ -118,10 +118,12 @@ Qt::WindowState requestedStartState()
     return Qt::WindowNoState;
 }
 
-// Qt's dialog and the desktops' keep their default list: every file.
+// GNOME's dialog and the portal's, given Qt's default, show an "All Files"
+// list; given none they show none. Qt's own dialog lists every file either
+// way, and the program hides its type row (vcl/OpenDialogSetup.h).
 bool openDialogWithoutTypes()
 {
-    return false;
+    return true;
 }
 
 // Folders, files and links are told from the status info holds: the Open

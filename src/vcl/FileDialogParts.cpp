@@ -61,3 +61,8 @@ QComboBox* FileDialogParts::typeBox() const
 {
     return part<QComboBox>(m_dialog, "fileTypeCombo");
 }
+
+QAbstractItemView* FileDialogParts::sidebar() const
+{
+    return part<QAbstractItemView>(m_dialog, "sidebar");
+}

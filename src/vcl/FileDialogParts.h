@@ -25,7 +25,8 @@ public:
     QLabel* lookInLabel() const;
     QLabel* nameLabel() const;
     QLabel* typeLabel() const;
-    QComboBox* typeBox() const; // the filters
+    QComboBox* typeBox() const;         // the filters
+    QAbstractItemView* sidebar() const; // the places at its side
 
 private:
     const QWidget* m_dialog;

@@ -4,6 +4,7 @@
 #include "FileDialogParts.h"
 #include "FileKindIconProvider.h"
 #include "FileSystemProbe.h"
+#include "OpenDialogSetup.h"
 #include "platform/Platform.h"
 #include "rules/FolderChain.h"
 #include "rules/NameBoxText.h"
@@ -216,6 +217,7 @@ QFileDialog* TOpenDialog::ensureDialog()
         dialog->setNameFilters({});
     m_icons = std::make_unique<FileKindIconProvider>();
     dialog->setIconProvider(m_icons.get());
+    setUpOpenDialog(dialog);
     m_dialog = dialog;
     return dialog;
 }

@@ -3,7 +3,6 @@
 #include "vcl/FileDialogParts.h"
 
 #include <QAbstractItemView>
-#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -50,8 +49,6 @@ const QList<Expected> expectations = {
       {"cancel", "Annulla"},
       {"look in", "Cerca in:"},
       {"file name", "Nome del file:"},
-      {"file type", "File di tipo:"},
-      {"filter", "Tutti i file (*)"},
       {"name column", "Nome"}}},
     {"de_DE",
      QLocale::German,
@@ -60,8 +57,6 @@ const QList<Expected> expectations = {
       {"cancel", "Abbrechen"},
       {"look in", "Suchen in:"},
       {"file name", "Dateiname:"},
-      {"file type", "Dateien des Typs:"},
-      {"filter", "Alle Dateien (*)"},
       {"name column", "Name"}}},
     // No translation at all: Qt's own English.
     {"C.",
@@ -71,8 +66,6 @@ const QList<Expected> expectations = {
       {"cancel", "Cancel"},
       {"look in", "Look in:"},
       {"file name", "File name:"},
-      {"file type", "Files of type:"},
-      {"filter", "All Files (*)"},
       {"name column", "Name"}}},
 };
 
@@ -95,11 +88,6 @@ QString textOf(const QLabel* label)
     return label ? plain(label->text()) : QStringLiteral("<missing>");
 }
 
-QString textOf(const QComboBox* box)
-{
-    return box ? box->currentText() : QStringLiteral("<missing>");
-}
-
 QMap<QString, QString> textsOf(QFileDialog* dialog)
 {
     QMap<QString, QString> texts;
@@ -113,8 +101,6 @@ QMap<QString, QString> textsOf(QFileDialog* dialog)
     }
     texts[QStringLiteral("look in")] = textOf(parts.lookInLabel());
     texts[QStringLiteral("file name")] = textOf(parts.nameLabel());
-    texts[QStringLiteral("file type")] = textOf(parts.typeLabel());
-    texts[QStringLiteral("filter")] = textOf(parts.typeBox());
     if (QAbstractItemView* view = parts.detailView())
         texts[QStringLiteral("name column")] =
             view->model()->headerData(0, Qt::Horizontal).toString();

@@ -21,7 +21,7 @@ from quendro_test.desktop import DesktopSession, dialog_kind
 from quendro_test.expected import known_fault
 from quendro_test.output import without_leak_check
 from quendro_test.program import Program, start_for
-from quendro_test.stalling_share import StallingShare
+from quendro_test.stalling_share import StallingShare, waits_on_share
 from quendro_test.tools import require_tools
 from quendro_test.waiting import Timeout, wait_until
 from quendro_test.xserver import XServer
@@ -32,15 +32,6 @@ KIND_NAME, KIND = dialog_kind()
 # it (FileSystemProbe::deadline), and a dialog takes a moment to show: one
 # that takes longer than this waits on something else.
 DIALOG_SHOWS_WITHIN = 5.0
-
-
-def waits_on_fuse(pid):
-    """Whether the program's window thread waits inside a FUSE call."""
-    wchan = Path(f"/proc/{pid}/task/{pid}/wchan")
-    try:
-        return wchan.read_text() in ("request_wait_answer", "fuse_simple_request")
-    except OSError:
-        return False
 
 
 class Harness(unittest.TestCase):
@@ -104,7 +95,7 @@ class Harness(unittest.TestCase):
         shown = time.monotonic() - started
         print(f"{KIND_NAME}: dialog shown {shown:.2f} s after the click, the share stalled")
         self.assertLess(shown, DIALOG_SHOWS_WITHIN)
-        self.assertFalse(waits_on_fuse(self.app.pid), "the window's thread waits on the share")
+        self.assertFalse(waits_on_share(self.app.pid), "the window's thread waits on the share")
         return dialog
 
 
@@ -154,7 +145,7 @@ class StalledShareInQtsDialog(Harness):
         self.app.enter_name(dialog, "nuovo.txt")
         self.share.stall()
         self.app.confirm(dialog)
-        self.assertFalse(waits_on_fuse(self.app.pid), "the window's thread waits on the share")
+        self.assertFalse(waits_on_share(self.app.pid), "the window's thread waits on the share")
         self.assertEqual(self.app.fields(), (str(self.share.mount / "nuovo.txt"), "nuovo.txt"))
 
     def test_typing_the_shares_name(self):

@@ -10,7 +10,6 @@ dialog's, not the program's: the test tells them apart by the call the
 window's thread waits in.
 """
 
-import os
 import shutil
 import tempfile
 import unittest
@@ -18,33 +17,12 @@ from pathlib import Path
 
 from quendro_test.expected import known_fault
 from quendro_test.program import Program
-from quendro_test.stalling_share import StallingShare
+from quendro_test.stalling_share import StallingShare, fuse_waits
 from quendro_test.waiting import Timeout, wait_until
 from quendro_test.wine_program import WindowsQuendro, session
 from quendro_test.wine_session import windows_path
 
 PROGRAM = Program.from_environment()
-
-
-def fuse_waits(pid):
-    """{thread id: the path named by the call it waits in on the share}: the
-    first path argument of the call, as the process's memory holds it."""
-    waits = {}
-    for tid in os.listdir(f"/proc/{pid}/task"):
-        task = Path(f"/proc/{pid}/task/{tid}")
-        try:
-            if task.joinpath("wchan").read_text() != "request_wait_answer":
-                continue
-            call = task.joinpath("syscall").read_text().split()
-            # newfstatat, statx, openat... take (dirfd, path); stat, lstat, access take (path).
-            number, args = int(call[0]), [int(a, 16) for a in call[1:7]]
-            address = args[0] if number in (2, 4, 6, 21) else args[1]
-            with open(f"/proc/{pid}/mem", "rb") as memory:
-                memory.seek(address)
-                waits[int(tid)] = memory.read(4096).split(b"\0")[0].decode(errors="replace")
-        except (OSError, ValueError):
-            continue
-    return waits
 
 
 class WindowsStalledShare(unittest.TestCase):
@@ -57,14 +35,15 @@ class WindowsStalledShare(unittest.TestCase):
         cls.wine.close()
 
     def setUp(self):
+        # The program first: Wine's start is then the same as in every other test.
+        self.app = WindowsQuendro(self.wine, PROGRAM)
+        self.addCleanup(self.app.close)
         base = Path(tempfile.mkdtemp(prefix="quendro-wine-share-"))
         self.addCleanup(shutil.rmtree, base, ignore_errors=True)
         self.share = StallingShare(base)
         self.share.start()
         self.addCleanup(self.share.stop)
         (self.share.backing / "relazione.txt").write_text("ciao\n")
-        self.app = WindowsQuendro(self.wine, PROGRAM)
-        self.addCleanup(self.app.close)
         # Before the program is closed: a process that waits on the share
         # cannot end until the share answers.
         self.addCleanup(self.share.resume)

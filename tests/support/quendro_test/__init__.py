@@ -16,6 +16,7 @@ imports from here by name:
   program       Program (what the build hands the tests) and Quendro, the
                 program running on an X server driven as a user drives it
   picture       the pixels of a screenshot
+  frame_edges   whether each edge of a frame shows in a screenshot at a scale
   output        what a run's output says: Qt's connection warnings,
                 sanitizer reports, how the program ended
   expected      known_fault: a check that fails today for a reason outside

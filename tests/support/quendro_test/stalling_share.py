@@ -84,6 +84,33 @@ class StallingShare:
         self._server = None
 
 
+def fuse_waits(pid):
+    """{thread id: the path named by the call it waits in on the share}: the
+    first path argument of the call, as the process's memory holds it."""
+    waits = {}
+    for tid in os.listdir(f"/proc/{pid}/task"):
+        task = Path(f"/proc/{pid}/task/{tid}")
+        try:
+            if task.joinpath("wchan").read_text() != "request_wait_answer":
+                continue
+            call = task.joinpath("syscall").read_text().split()
+            # newfstatat, statx, openat... take (dirfd, path); stat, lstat, access take (path).
+            number, args = int(call[0]), [int(a, 16) for a in call[1:7]]
+            address = args[0] if number in (2, 4, 6, 21) else args[1]
+            with open(f"/proc/{pid}/mem", "rb") as memory:
+                memory.seek(address)
+                waits[int(tid)] = memory.read(4096).split(b"\0")[0].decode(errors="replace")
+        except (OSError, ValueError):
+            continue
+    return waits
+
+
+def waits_on_share(pid):
+    """Whether the process's main thread (its window's) waits in a call on a
+    FUSE share."""
+    return pid in fuse_waits(pid)
+
+
 def serve(backing, mount, flag):
     import fusepy
 
