@@ -16,16 +16,6 @@ void TestFolderChain::foldersFromRoot_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QStringList>("folders");
 
-    QTest::newRow("root") << "/" << QStringList{"/"};
-    QTest::newRow("posix folder") << "/home/ada/share"
-                                  << QStringList{"/", "/home", "/home/ada", "/home/ada/share"};
-    QTest::newRow("trailing slash") << "/mnt/" << QStringList{"/", "/mnt"};
-    QTest::newRow("doubled slashes and dots")
-        << "/home//ada/./x/../share" << QStringList{"/", "/home", "/home/ada", "/home/ada/share"};
-    QTest::newRow("spaces and characters beyond ASCII")
-        << QStringLiteral("/tmp/cartella è/ñ \U0001F600")
-        << QStringList{"/", "/tmp", QStringLiteral("/tmp/cartella è"),
-                       QStringLiteral("/tmp/cartella è/ñ \U0001F600")};
 #ifdef Q_OS_WIN
     // Windows: drives; backslashes separate too, and a network path starts at
     // its share.
@@ -38,8 +28,24 @@ void TestFolderChain::foldersFromRoot_data()
     QTest::newRow("network share, backslashes")
         << "\\\\server\\share" << QStringList{"//server/share"};
     QTest::newRow("server without a share") << "//server" << QStringList{};
+    QTest::newRow("spaces and characters beyond ASCII")
+        << QStringLiteral("C:/cartella è/ñ \U0001F600")
+        << QStringList{"C:/", QStringLiteral("C:/cartella è"),
+                       QStringLiteral("C:/cartella è/ñ \U0001F600")};
+    QTest::newRow("rooted, without a drive") << "/Dati" << QStringList{};
 #else
-    // POSIX: a leading double slash is the root, a backslash part of a name.
+    // POSIX: one root; a leading double slash is that root, a backslash part
+    // of a name.
+    QTest::newRow("root") << "/" << QStringList{"/"};
+    QTest::newRow("posix folder") << "/home/ada/share"
+                                  << QStringList{"/", "/home", "/home/ada", "/home/ada/share"};
+    QTest::newRow("trailing slash") << "/mnt/" << QStringList{"/", "/mnt"};
+    QTest::newRow("doubled slashes and dots")
+        << "/home//ada/./x/../share" << QStringList{"/", "/home", "/home/ada", "/home/ada/share"};
+    QTest::newRow("spaces and characters beyond ASCII")
+        << QStringLiteral("/tmp/cartella è/ñ \U0001F600")
+        << QStringList{"/", "/tmp", QStringLiteral("/tmp/cartella è"),
+                       QStringLiteral("/tmp/cartella è/ñ \U0001F600")};
     QTest::newRow("double slash") << "//server/share"
                                   << QStringList{"/", "/server", "/server/share"};
     QTest::newRow("backslash in a name") << "/tmp/a\\b" << QStringList{"/", "/tmp", "/tmp/a\\b"};

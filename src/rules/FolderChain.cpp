@@ -13,7 +13,11 @@ QStringList foldersFromRoot(QStringView folder)
         QStringList parts = path.mid(2).split(QLatin1Char('/'), Qt::SkipEmptyParts);
         if (parts.size() < 2)
             return {};
-        root = QLatin1String("//") + parts.takeFirst() + QLatin1Char('/') + parts.takeFirst();
+        // Two statements: the order in which one expression's operands are
+        // taken is unspecified.
+        const QString server = parts.takeFirst();
+        const QString share = parts.takeFirst();
+        root = QLatin1String("//") + server + QLatin1Char('/') + share;
         rest = parts;
     } else if (path.size() >= 2 && path.at(0).isLetter() && path.at(1) == QLatin1Char(':') &&
                (path.size() == 2 || path.at(2) == QLatin1Char('/'))) {
