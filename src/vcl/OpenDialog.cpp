@@ -51,14 +51,10 @@ public:
     {
         if (desktopDialog())
             return QFileDialog::accept();
-        const QStringList asked = pathsQtAsksAbout();
-        const auto facts = FileSystemProbe::ask(asked);
-        m_unanswered.clear();
-        for (qsizetype i = 0; i < asked.size(); ++i) {
-            if (!facts[static_cast<std::size_t>(i)])
-                m_unanswered.append(asked.at(i));
-        }
-        if (m_unanswered.isEmpty())
+        const auto facts = FileSystemProbe::ask(pathsQtAsksAbout());
+        m_unanswered =
+            !std::all_of(facts.begin(), facts.end(), [](const auto& f) { return f.has_value(); });
+        if (!m_unanswered)
             return QFileDialog::accept();
         done(QDialog::Accepted);
     }
@@ -78,7 +74,7 @@ public:
             if (QAbstractItemView* list = completer->popup(); list->isVisible())
                 list->hide();
         }
-        m_unanswered.clear();
+        m_unanswered = false;
         QFileDialog::done(result);
     }
 
@@ -105,7 +101,7 @@ private:
                 break;
             }
         }
-        if (m_unanswered.isEmpty())
+        if (!m_unanswered)
             return firstSelected();
         // Qt's own reading would ask the file system again: read it here, as
         // Qt reads a name that is not there.
@@ -181,8 +177,8 @@ private:
     }
 
     TOpenDialog* m_owner;
-    // The paths that did not answer when the choice was confirmed.
-    QStringList m_unanswered;
+    // Whether a path Qt asks about did not answer when the choice was confirmed.
+    bool m_unanswered = false;
 };
 
 TOpenDialog::TOpenDialog(QWidget* parent) : QObject(parent) {}
