@@ -42,6 +42,8 @@ test_packages=(
     clang-format clang-tidy
     # benchmarks (bench/): the X client that times windows
     libx11-dev libxdamage-dev libxfixes-dev libxtst-dev
+    # soak runs under a background load (scripts/soak.sh)
+    stress-ng
 )
 if [ "${1:-}" = --tests ]; then
     packages+=("${test_packages[@]}")

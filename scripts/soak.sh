@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Runs test labels again and again under a background load, to catch tests
+# that fail only now and then (a wait that runs out on a busy machine, a race).
+#   soak.sh [-n RUNS] [-l LOAD] BUILD:LABEL...
+# e.g. soak.sh -n 10 -l 4 build-windows:windows build:wm
+# Each run runs every BUILD:LABEL once (ctest -L LABEL in BUILD, already
+# built), while stress-ng keeps LOAD workers busy. Every run goes to the end
+# whatever fails; a line per run and label says how it went, each log is kept
+# and the exit status is 1 if any run failed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=10 load=4
+while getopts n:l: option; do
+    case $option in
+        n) runs=$OPTARG ;;
+        l) load=$OPTARG ;;
+        *) exit 2 ;;
+    esac
+done
+shift $((OPTIND - 1))
+if [ $# -eq 0 ]; then
+    echo "usage: $0 [-n RUNS] [-l LOAD] BUILD:LABEL..." >&2
+    exit 2
+fi
+command -v stress-ng >/dev/null || { echo "soak.sh: needs stress-ng (scripts/setup.sh --tests)" >&2; exit 1; }
+
+logs=$(mktemp -d "${TMPDIR:-/tmp}/quendro-soak-XXXXXX")
+stress-ng --cpu "$load" --timeout 0 >/dev/null 2>&1 &
+stress=$!
+trap 'kill "$stress" 2>/dev/null; wait "$stress" 2>/dev/null || true' EXIT
+
+failed=0
+for run in $(seq 1 "$runs"); do
+    for target in "$@"; do
+        build=${target%%:*} label=${target#*:}
+        log="$logs/$label-$run.log"
+        start=$(date +%s)
+        status=0
+        ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -L "$label" >"$log" 2>&1 || status=$?
+        seconds=$(($(date +%s) - start))
+        tests=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\)/\1 of \2 failed/p' "$log")
+        printf 'run %2d  %-10s %s  %4d s  load %s  %s\n' "$run" "$label" \
+            "$([ $status -eq 0 ] && echo green || echo RED)" "$seconds" \
+            "$(cut -d' ' -f1 /proc/loadavg)" "${tests:-}"
+        if [ $status -ne 0 ]; then
+            failed=$((failed + 1))
+            grep -E '^ *[0-9]+ - .*\((Failed|Timeout|Not Run)\)' "$log" | sed 's/^/        /' || true
+        fi
+    done
+done
+echo "$((runs * $#)) label runs, $failed red; logs in $logs"
+[ $failed -eq 0 ]
