@@ -61,6 +61,14 @@ if [ "$hardened" = 1 ]; then
     dpkg-deb -x "$deb" "$unpacked"
     echo "-- hardening"
     python3 -m quendro_test.hardening --own "$unpacked/usr/bin/quendro" || fail "the program is not hardened"
+    # Control-flow protection shows in the objects our code is built into: the
+    # linker drops the program's mark, as Debian 12's own start files have none.
+    mapfile -t objects < <(find "$build/src" -name '*.o')
+    python3 -m quendro_test.hardening --cet "${objects[@]}" >"$out/cet.log" || {
+        grep lacks "$out/cet.log"
+        fail "our code is built without control-flow protection"
+    }
+    echo "${#objects[@]} objects with control-flow protection"
 fi
 
 # Every tag at warning level or above fails; the informational ones are shown.

@@ -4,6 +4,10 @@
       Prints what is missing from each file and exits with status 1 if
       anything is. --own: the files are our own program, built with the
       stack protector and fortified calls (not only linked as they are).
+  python3 -m quendro_test.hardening --cet OBJECT...
+      The same for object files built with control-flow protection
+      (-fcf-protection): each must be marked for indirect branch tracking
+      and the shadow stack (IBT, SHSTK).
 
 Linux (ELF, readelf): a position-independent executable (PIE), its
 relocations read-only after start (GNU_RELRO) with every symbol bound at
@@ -14,6 +18,11 @@ Windows (PE, objdump): DYNAMIC_BASE (relocatable anywhere), HIGH_ENTROPY_VA
 imports the stack protector's __stack_chk_fail. The fortified calls of
 mingw-w64 are the memory and string copies whose target size the compiler
 knows; the program has none of them, so on Windows there is none to see.
+
+Control-flow protection is read from the objects, not the program: the
+linker marks a program for IBT and SHSTK only when every object in it is,
+and Debian 12's C library start files (crt1.o, crti.o) are not, so no
+program linked on Debian 12 carries the mark, however it was compiled.
 """
 
 import re
@@ -58,6 +67,12 @@ def pe_missing(path, own):
     return missing
 
 
+def cet_missing(path):
+    properties = re.search(r"x86 feature: (.*)", _run("readelf", "-nW", path))
+    features = set(properties.group(1).replace(" ", "").split(",")) if properties else set()
+    return [f"control-flow protection ({flag})" for flag in ("IBT", "SHSTK") if flag not in features]
+
+
 def missing(path, own=False):
     """What hardening the binary at path lacks: [] when it has it all."""
     with open(path, "rb") as f:
@@ -71,12 +86,13 @@ def missing(path, own=False):
 
 def main(argv):
     own = "--own" in argv
-    files = [a for a in argv[1:] if a != "--own"]
+    cet = "--cet" in argv
+    files = [a for a in argv[1:] if a not in ("--own", "--cet")]
     if not files:
         raise SystemExit(__doc__)
     failures = 0
     for path in files:
-        lacking = missing(path, own)
+        lacking = cet_missing(path) if cet else missing(path, own)
         print(f"{path}: {'hardened' if not lacking else 'lacks ' + ', '.join(lacking)}")
         failures += bool(lacking)
     sys.exit(1 if failures else 0)
