@@ -59,11 +59,16 @@ class WindowsStalledShare(unittest.TestCase):
         self.choose(chosen)
         self.share.stall()
         self.app.click("Button1")
-        # The program's own questions wait on helper threads...
+        # The program's own questions wait on helper threads, the last file's
+        # among them. Each path has a thread of its own, started one after
+        # the other: the share's folder may wait well before the file does.
         pid = self.app.pid
-        ours = wait_until("the program's questions to wait on the share",
-                          lambda: [p for t, p in fuse_waits(pid).items() if t != pid])
-        self.assertTrue(any(p.endswith("/share/relazione.txt") for p in ours), ours)
+
+        def file_asked():
+            ours = [p for t, p in fuse_waits(pid).items() if t != pid]
+            return ours if any(p.endswith("/share/relazione.txt") for p in ours) else None
+
+        wait_until("the program's question about the last file to wait on the share", file_asked)
         # ...while the window's thread waits in the system's dialog: listing
         # the folder above the share, it asks about the share's entry by its
         # name in that folder, never by the last file's path.
