@@ -44,7 +44,7 @@ for run in $(seq 1 "$runs"); do
             "$(cut -d' ' -f1 /proc/loadavg)" "${tests:-}"
         if [ $status -ne 0 ]; then
             failed=$((failed + 1))
-            grep -E '^ *[0-9]+ - .*\((Failed|Timeout|Not Run)\)' "$log" | sed 's/^/        /' || true
+            grep -E '^[[:space:]]*[0-9]+ - .*\((Failed|Timeout|Not Run)\)' "$log" | sed 's/^/        /' || true
         fi
     done
 done
