@@ -89,6 +89,11 @@ std::vector<std::optional<PathFacts>> ask(const QStringList& paths,
     return answers;
 }
 
+bool allAnswered(const std::vector<std::optional<PathFacts>>& facts)
+{
+    return std::all_of(facts.begin(), facts.end(), [](const auto& f) { return f.has_value(); });
+}
+
 int waiting()
 {
     Waiting& state = waitingQuestions();

@@ -36,6 +36,9 @@ inline constexpr std::chrono::milliseconds deadline{400};
 std::vector<std::optional<PathFacts>> ask(const QStringList& paths,
                                           std::chrono::milliseconds within = deadline);
 
+// Whether every path of an ask() answered.
+bool allAnswered(const std::vector<std::optional<PathFacts>>& facts);
+
 // How many helper threads are still waiting on the file system.
 int waiting();
 

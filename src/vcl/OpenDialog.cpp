@@ -22,7 +22,6 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QWidget>
-#include <algorithm>
 
 // Qt's file dialog, with one change: a confirmed choice is put to the owner
 // before the dialog closes.
@@ -51,9 +50,7 @@ public:
     {
         if (desktopDialog())
             return QFileDialog::accept();
-        const auto facts = FileSystemProbe::ask(pathsQtAsksAbout());
-        m_unanswered =
-            !std::all_of(facts.begin(), facts.end(), [](const auto& f) { return f.has_value(); });
+        m_unanswered = !FileSystemProbe::allAnswered(FileSystemProbe::ask(pathsQtAsksAbout()));
         if (!m_unanswered)
             return QFileDialog::accept();
         done(QDialog::Accepted);
@@ -236,7 +233,7 @@ void TOpenDialog::startFrom(const QString& last)
     QStringList asked = foldersFromRoot(folder);
     asked.append(last);
     const auto facts = FileSystemProbe::ask(asked);
-    if (std::all_of(facts.begin(), facts.end(), [](const auto& f) { return f.has_value(); })) {
+    if (FileSystemProbe::allAnswered(facts)) {
         m_dialog->setDirectory(folder);
         m_dialog->selectFile(last);
         return;

@@ -69,7 +69,7 @@ class WindowsStalledShare(unittest.TestCase):
             return ours if any(p.endswith("/share/relazione.txt") for p in ours) else None
 
         wait_until("the program's question about the last file to wait on the share", file_asked)
-        # ...while the window's thread waits in the system's dialog: listing
+        # The window's thread meanwhile waits in the system's dialog: listing
         # the folder above the share, it asks about the share's entry by its
         # name in that folder, never by the last file's path.
         with known_fault("Wine's Open dialog lists the folder on the window's thread"):
