@@ -98,8 +98,11 @@ class OpenDialog(unittest.TestCase):
         app.screenshot(f"dialog-{KIND_NAME}-{step}", still=settled)
 
     def messages(self, dialog):
-        """Windows the dialog shows over itself, such as a refusal."""
-        return [w for w in self.server.x.top_levels() if w.transient_for == dialog.id]
+        """Windows the dialog shows over itself, such as a refusal. Pop-ups
+        are not messages: GTK's completion list under the location field is
+        an override-redirect window that belongs to the dialog as well."""
+        return [w for w in self.server.x.top_levels()
+                if w.transient_for == dialog.id and not w.override_redirect]
 
     def enter(self, app, dialog, text):
         app.enter_name(dialog, text, KIND.field_keys)
