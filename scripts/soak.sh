@@ -33,13 +33,14 @@ failed=0
 for run in $(seq 1 "$runs"); do
     for target in "$@"; do
         build=${target%%:*} label=${target#*:}
-        log="$logs/$label-$run.log"
+        # Named by build as well: the same label may run in two builds.
+        log="$logs/$(basename "$build")-$(printf '%s' "$label" | tr -c '[:alnum:]_-' _)-$run.log"
         start=$(date +%s)
         status=0
         ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -L "$label" >"$log" 2>&1 || status=$?
         seconds=$(($(date +%s) - start))
         tests=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\)/\1 of \2 failed/p' "$log")
-        printf 'run %2d  %-10s %s  %4d s  load %s  %s\n' "$run" "$label" \
+        printf 'run %2d  %-10s %s  %4d s  load %s  %s\n' "$run" "$target" \
             "$([ $status -eq 0 ] && echo green || echo RED)" "$seconds" \
             "$(cut -d' ' -f1 /proc/loadavg)" "${tests:-}"
         if [ $status -ne 0 ]; then
