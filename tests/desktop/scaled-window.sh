@@ -27,17 +27,20 @@ scaled() { awk -v v="$1" -v f="$2" 'BEGIN { printf "%d", v * f + 0.5 }'; }
 convert=$(command -v convert-im6.q16 || echo convert)
 
 # Saves a screenshot of WINDOW as FILE once the window is drawn: a window shows
-# before it is painted. Drawn: the part CROP (WxH+X+Y, or the whole window)
-# is not one flat colour, and two shots in a row agree on it.
+# before it is painted, showing what lay there before. Drawn: the part CROP
+# (WxH+X+Y, or the whole window) is not one flat colour, its mean saturation
+# is at least SATURATION (default 0; a coloured picture, unlike the grey
+# window behind, has some), and two shots in a row agree on it.
 shoot_drawn() {
-    local window=$1 file=$2 crop=${3:-} i
+    local window=$1 file=$2 crop=${3:-} saturation=${4:-0} i
     local previous=$file.previous.png part=$file.part.png
     rm -f "$previous"
     for ((i = 0; i < 100; i++)); do
         import -window "$window" "$file"
         "$convert" "$file" ${crop:+-crop "$crop" +repage} "$part"
         if awk -v d="$("$convert" "$part" -format "%[fx:standard_deviation]" info:)" \
-            'BEGIN { exit !(d > 0.05) }' && [ -f "$previous" ] &&
+            -v s="$("$convert" "$part" -colorspace HSL -format "%[fx:mean.g]" info:)" -v least="$saturation" \
+            'BEGIN { exit !(d > 0.05 && s >= least) }' && [ -f "$previous" ] &&
             [ "$(compare -metric AE "$part" "$previous" null: 2>&1 || true)" = 0 ]; then
             rm -f "$previous" "$part"
             return 0
@@ -74,9 +77,11 @@ for factor in 1 1.5 2; do
         eval "$(xdotool getwindowgeometry --shell "$box")"
         expected="$(scaled "$box_width" "$factor")x$(scaled "$box_height" "$factor")"
         [ "${WIDTH}x$HEIGHT" = "$expected" ] || fail "at scale $factor the info box is ${WIDTH}x$HEIGHT, not $expected"
-        # The banner drawn (the caption beside it moves from shot to shot).
+        # The banner drawn (the caption beside it moves from shot to shot):
+        # its night sky is about half saturated, the grey main window behind
+        # a box not yet painted not at all.
         shoot_drawn "$box" "$out/info-box-$factor.png" "$(scaled "$banner_width" "$factor")x$(scaled \
-            "$banner_height" "$factor")+$(scaled "$banner_left" "$factor")+$(scaled "$banner_top" "$factor")"
+            "$banner_height" "$factor")+$(scaled "$banner_left" "$factor")+$(scaled "$banner_top" "$factor")" 0.25
         echo "-- scale $factor: info box ${WIDTH}x$HEIGHT, $out/info-box-$factor.png"
     else
         fail "INFO showed no info box at scale $factor"

@@ -12,6 +12,7 @@ import unittest
 
 from quendro_test.frame_edges import device_rect, edge_faults, frame_lines
 from quendro_test.output import sanitizer_reports
+from quendro_test.picture import colourful
 from quendro_test.program import Program, Quendro
 from quendro_test.tools import require_tools
 from quendro_test.ui_layout import ui_geometry
@@ -60,9 +61,11 @@ class FrameEdges(unittest.TestCase):
         banner = device_rect(self.info_layout["ProgramIcon"], scale)
 
         def drawn():
-            # The banner shows (the caption moves on: the shot is not still).
+            # The banner shows in its colours (the caption moves on: the shot
+            # is not still). Many shades alone are no sign: the main window's
+            # text, seen through a box not yet painted, has them too.
             picture = app.picture(app.screenshot(f"frame-edges-{scale:g}-info", box))
-            return picture if len(set(picture.pixels(banner))) > 100 else None
+            return picture if colourful(picture.pixels(banner)) else None
 
         return main_picture, wait_until("the info box to be drawn", drawn)
 

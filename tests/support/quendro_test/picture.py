@@ -26,6 +26,14 @@ class Picture:
         return [self.pixel(x, y) for y in range(top, top + height) for x in range(left, left + width)]
 
 
+def colourful(pixels, spread=24, share=0.5):
+    """Whether most of pixels are coloured rather than grey (their channels
+    more than spread apart). The info box's banner is; the windows and the
+    bare screen behind it are not, and a box mapped but not yet painted shows
+    what lay there before."""
+    return sum(max(p) - min(p) > spread for p in pixels) > share * len(pixels)
+
+
 def edge_energy(command):
     """How sharp a picture is: the mean squared brightness step between
     neighbouring pixels of the picture that command makes (ImageMagick's
