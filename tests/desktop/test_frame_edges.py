@@ -12,7 +12,7 @@ import unittest
 
 from quendro_test.frame_edges import device_rect, edge_faults, frame_lines
 from quendro_test.output import sanitizer_reports
-from quendro_test.picture import colourful
+from quendro_test.picture import info_box_drawn
 from quendro_test.program import Program, Quendro
 from quendro_test.tools import require_tools
 from quendro_test.ui_layout import ui_geometry
@@ -58,14 +58,11 @@ class FrameEdges(unittest.TestCase):
         app.click_at(main.x + round((left + width / 2) * scale), main.y + round((top + height / 2) * scale))
         box = wait_until("the info box to show",
                          lambda: next((w for w in app.windows() if w.title == "Info"), None))
-        banner = device_rect(self.info_layout["ProgramIcon"], scale)
 
         def drawn():
-            # The banner shows in its colours (the caption moves on: the shot
-            # is not still). Many shades alone are no sign: the main window's
-            # text, seen through a box not yet painted, has them too.
+            # The caption moves on: the shot is not still.
             picture = app.picture(app.screenshot(f"frame-edges-{scale:g}-info", box))
-            return picture if colourful(picture.pixels(banner)) else None
+            return picture if info_box_drawn(picture, self.info_layout, scale) else None
 
         return main_picture, wait_until("the info box to be drawn", drawn)
 

@@ -18,7 +18,7 @@ import unittest
 
 from quendro_test.output import exit_description, sanitizer_reports
 from quendro_test.folders import files_to_choose
-from quendro_test.picture import colourful
+from quendro_test.picture import info_box_drawn
 from quendro_test.program import Program, start_for
 from quendro_test.tools import require_tools
 from quendro_test.ui_layout import ui_geometry
@@ -255,12 +255,8 @@ class InfoBox(unittest.TestCase):
         caption = self.rect_in("TextAnimator1", bottom_limit=panel_bottom)
 
         def drawn():
-            # Once the banner shows in its colours and the button's caption
-            # shows, the whole window has been drawn. Dark pixels alone are no
-            # sign: a box mapped but not yet painted shows the black screen.
             picture = app.picture(app.screenshot("info-box-1", box))
-            return picture if (colourful(picture.pixels(self.rect_in("ProgramIcon"))) and
-                               any(sum(p) < 3 * 64 for p in picture.pixels(self.rect_in("OKButton")))) else None
+            return picture if info_box_drawn(picture, self.layout) else None
 
         first = wait_until("the box to be drawn", drawn, timeout=5)
         self.assertEqual((first.width, first.height), SIZE)

@@ -8,7 +8,7 @@ import sys
 import unittest
 
 from quendro_test.desktop import WM_TOOLS, WindowManager
-from quendro_test.picture import colourful
+from quendro_test.picture import info_box_drawn
 from quendro_test.program import Program, start_for
 from quendro_test.tools import require_tools
 from quendro_test.ui_layout import ui_geometry
@@ -56,11 +56,7 @@ class UnderMutter(unittest.TestCase):
         box = wait_until("the info box to show", lambda: self.box(app), timeout=WM_TIMEOUT)
 
         def drawn():
-            # The banner in its colours and OK's caption: a box not yet
-            # painted shows black (dark, but not coloured).
-            picture = app.picture(app.screenshot("wm-info-box", box))
-            return (colourful(picture.pixels(INFO_LAYOUT["ProgramIcon"])) and
-                    any(sum(p) < 3 * 64 for p in picture.pixels(INFO_LAYOUT["OKButton"])))
+            return info_box_drawn(app.picture(app.screenshot("wm-info-box", box)), INFO_LAYOUT)
 
         wait_until("the info box to be drawn", drawn, timeout=WM_TIMEOUT)
         return box
@@ -101,19 +97,13 @@ class UnderMutter(unittest.TestCase):
         self.assertGreater(self.wm.frame(box)[3], box.height, "no frame")
 
         def drawn():
-            # Both on the screen in full: the box's banner in its colours and
-            # "OK" in dark letters, the uncovered start of the main window's
-            # path field white.
+            # Both on the screen in full: the box drawn, the uncovered start
+            # of the main window's path field white.
             shot = app.screenshot("wm-both-windows-centred")
             picture = app.picture(shot)
-            ok_left, ok_top, ok_width, ok_height = INFO_LAYOUT["OKButton"]
-            banner_left, banner_top, banner_width, banner_height = INFO_LAYOUT["ProgramIcon"]
             field_left, field_top, _, field_height = app.geometry["Edit1"]
-            ok = (box.x + ok_left, box.y + ok_top, ok_width, ok_height)
-            banner = (box.x + banner_left, box.y + banner_top, banner_width, banner_height)
             field = (main.x + field_left + 2, main.y + field_top + 2, 20, field_height - 4)
-            return shot if (any(sum(p) < 3 * 64 for p in picture.pixels(ok)) and
-                            colourful(picture.pixels(banner)) and
+            return shot if (info_box_drawn(picture, INFO_LAYOUT, origin=(box.x, box.y)) and
                             (255, 255, 255) in picture.pixels(field)) else None
 
         print(f"\nscreenshot: {wait_until('both windows to be drawn', drawn, WM_TIMEOUT)}", file=sys.stderr)

@@ -3,6 +3,8 @@
 import re
 import subprocess
 
+from quendro_test.frame_edges import device_rect
+
 
 class Picture:
     """An RGB picture read from binary PPM, as ImageMagick writes it."""
@@ -32,6 +34,17 @@ def colourful(pixels, spread=24, share=0.5):
     bare screen behind it are not, and a box mapped but not yet painted shows
     what lay there before."""
     return sum(max(p) - min(p) > spread for p in pixels) > share * len(pixels)
+
+
+def info_box_drawn(picture, layout, scale=1, origin=(0, 0)):
+    """Whether picture shows the info box painted (its form's layout, at
+    scale, its client area at origin): the banner in its colours, and OK's
+    caption, drawn last, in dark letters. Dark pixels or many shades alone
+    are no sign: a box mapped but not yet painted shows the black screen or
+    the grey window behind it."""
+    banner = device_rect(layout["ProgramIcon"], scale, origin)
+    ok = device_rect(layout["OKButton"], scale, origin)
+    return colourful(picture.pixels(banner)) and any(sum(p) < 3 * 64 for p in picture.pixels(ok))
 
 
 def edge_energy(command):
