@@ -16,6 +16,8 @@ imports from here by name:
   program       Program (what the build hands the tests) and Quendro, the
                 program running on an X server driven as a user drives it
   picture       the pixels of a screenshot
+  stillness     whether screenshots show a screen standing still, but for
+                what blinks or moves on a timer
   frame_edges   whether each edge of a frame shows in a screenshot at a scale
   output        what a run's output says: Qt's connection warnings,
                 sanitizer reports, how the program ended

@@ -31,6 +31,7 @@ from pathlib import Path
 from .output import connection_warnings, sanitizer_reports
 from .folders import private_user_folders
 from .picture import Picture
+from .stillness import Stillness
 from .tools import TOOL_TIMEOUT
 from .ui_layout import ui_geometry
 from .waiting import Timeout, wait_until
@@ -293,20 +294,19 @@ class Quendro:
 
     def screenshot(self, name, window=None, still=False):
         """Saves the screen (or one window) as <shots>/<name>.png; returns the
-        path. still: once two in a row are alike (a window that fills itself,
-        or is painted, a while after it shows)."""
+        path. still: once the screen stands still (a window that fills itself,
+        or is painted, a while after it shows), but for what blinks or moves
+        on a timer of its own (stillness.Stillness)."""
         if not still:
             return self._shoot(name, window)
-        previous = []
+        stillness = Stillness()
 
-        def alike():
+        def standing():
             path = self._shoot(name, window)
-            pixels = self.picture(path).data
-            same = previous == [pixels]
-            previous[:] = [pixels]
-            return path if same else None
+            return path if stillness.add(self.picture(path).data) else None
 
-        return wait_until(f"the screen to stand still for {name}", alike, timeout=self.STILL_TIMEOUT, interval=0.3)
+        return wait_until(f"the screen to stand still for {name}", standing, timeout=self.STILL_TIMEOUT,
+                          interval=0.3)
 
     def _shoot(self, name, window):
         self.program.shots.mkdir(parents=True, exist_ok=True)
