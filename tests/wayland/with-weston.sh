@@ -11,7 +11,13 @@
 # cursor); the headless compositor has none, so Qt's compose input context
 # stands in (QT_IM_MODULE=compose), as on a desktop without an input method.
 # In the sanitizer build, LeakSanitizer passes over what Qt's Wayland platform
-# itself leaves allocated at the end (lsan-suppressions.txt).
+# itself leaves allocated at the end (lsan-suppressions.txt). A suppression
+# matches a library named anywhere in the allocation's stack, so every stack
+# is walked whole, by the unwinder that reads the libraries' unwind tables:
+# the fast one follows frame pointers and stops at the first frame built
+# without one (Qt's, Mesa's), often right after the allocator. Mesa's driver
+# is unloaded before the report, so its frames have no name: the stack must
+# reach the Qt frames above them.
 #   with-weston.sh COMMAND [ARGUMENT...]
 # Exits with the command's status.
 set -euo pipefail
@@ -42,7 +48,8 @@ done
 [ -S "$runtime/$socket" ] || { echo "FAIL: weston made no socket"; exit 1; }
 
 here=$(cd "$(dirname "$0")" && pwd)
-lsan_options="suppressions=$here/lsan-suppressions.txt:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+lsan_options="suppressions=$here/lsan-suppressions.txt:print_suppressions=0:fast_unwind_on_malloc=0"
+lsan_options+="${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 status=0
 env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_IM_MODULE=compose \
     LSAN_OPTIONS="$lsan_options" "$@" || status=$?
