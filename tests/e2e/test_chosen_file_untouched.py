@@ -12,7 +12,7 @@ from pathlib import Path
 
 from quendro_test.expected import known_fault
 from quendro_test.output import exit_description, sanitizer_reports, without_leak_check
-from quendro_test.program import Program, Quendro
+from quendro_test.program import Program, Quendro, step
 from quendro_test.strace import FileAccesses
 from quendro_test.tools import require_tools
 from quendro_test.waiting import Timeout
@@ -70,7 +70,7 @@ class ChosenFileUntouched(unittest.TestCase):
         # Every kind in one run, so a call that blocks on one of them would
         # keep the later choices, and the program's end, from happening.
         for what, path, _ in cases:
-            with self.subTest(f"shown: {what}"):
+            with step(self, app, f"shown: {what}"):
                 try:
                     app.choose(str(path))
                     shown = app.read_field("Edit1"), app.read_field("Edit2")

@@ -7,7 +7,7 @@ from pathlib import Path
 
 from quendro_test.output import exit_description, sanitizer_reports
 from quendro_test.folders import files_to_choose
-from quendro_test.program import Program, Quendro
+from quendro_test.program import Program, Quendro, step
 from quendro_test.tools import require_tools
 from quendro_test.waiting import Timeout, wait_until
 from quendro_test.xserver import XServer
@@ -60,7 +60,7 @@ class MainWindow(unittest.TestCase):
         ]
         app = self.start()
         for i, (what, path) in enumerate(rows):
-            with self.subTest(what):
+            with step(self, app, what):
                 app.choose(str(path))
                 if i == 0:
                     app.screenshot("confirmed-window", app.refresh_main())
@@ -78,7 +78,7 @@ class MainWindow(unittest.TestCase):
             if before:
                 app.choose(before)
             for how, cancel in ways:
-                with self.subTest(how=how, after=before or "nothing chosen"):
+                with step(self, app, how=how, after=before or "nothing chosen"):
                     dialog = app.open_dialog()
                     app.enter_name(dialog, other)
                     cancel(dialog)

@@ -26,7 +26,7 @@ from quendro_test import desktop as desktop_session
 from quendro_test.desktop import DesktopSession, dialog_kind
 from quendro_test.expected import known_fault
 from quendro_test.output import exit_description, sanitizer_reports, without_leak_check
-from quendro_test.program import Program, Quendro
+from quendro_test.program import Program, Quendro, step
 from quendro_test.strace import FileAccesses, folder_listings
 from quendro_test.tools import require_tools
 from quendro_test.waiting import Timeout, wait_until
@@ -178,31 +178,31 @@ class OpenDialog(unittest.TestCase):
         watched = () if KIND_NAME == "qt" else (chosen, self.folder, self.folder / PIPE)
         app = self.start("choice", watched)
 
-        with self.subTest("cancel before any choice changes nothing"):
+        with step(self, app, "cancel before any choice changes nothing"):
             dialog = app.open_dialog()
             print(f"\n{KIND_NAME}: main window {app.main}\n{KIND_NAME}: dialog {dialog}", file=sys.stderr)
             self.shot(app, "opened")
             self.cancel(app, dialog)
             self.assertEqual(app.fields(), ("-", "-"))
 
-        with self.subTest("a confirmed choice lands exactly in both fields"):
+        with step(self, app, "a confirmed choice lands exactly in both fields"):
             dialog = app.open_dialog()
             self.enter(app, dialog, str(chosen))
             self.shot(app, "typed")
             self.confirm(app, dialog, chosen)
             self.assertEqual(app.fields(), (str(chosen), CHOSEN))
 
-        with self.subTest("the next opening starts at the last confirmed path"):
+        with step(self, app, "the next opening starts at the last confirmed path"):
             self.reopen_and_confirm(app)
             self.assertEqual(app.fields(), (str(chosen), CHOSEN))
 
-        with self.subTest("cancel after a choice changes nothing"):
+        with step(self, app, "cancel after a choice changes nothing"):
             dialog = app.open_dialog()
             self.enter(app, dialog, str(self.folder / OTHER))
             self.cancel(app, dialog)
             self.assertEqual(app.fields(), (str(chosen), CHOSEN))
 
-        with self.subTest("after a cancelled name the next opening still starts at the last confirmed path"):
+        with step(self, app, "after a cancelled name the next opening still starts at the last confirmed path"):
             # GTK's dialog, which Qt keeps from one opening to the next, keeps
             # the name typed into it and selects it again.
             check = (known_fault("GTK's dialog selects the name typed in the cancelled opening")
@@ -236,7 +236,7 @@ class OpenDialog(unittest.TestCase):
         app = self.start("typed")
         expected = ("-", "-")
         for what, path, shown in rows:
-            with self.subTest(what):
+            with step(self, app, what):
                 dialog = app.open_dialog()
                 self.enter(app, dialog, str(path))
                 if shown:

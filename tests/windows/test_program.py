@@ -6,7 +6,7 @@ import shutil
 import unittest
 
 from quendro_test.folders import files_to_choose
-from quendro_test.program import Program
+from quendro_test.program import Program, step
 from quendro_test.waiting import wait_until
 from quendro_test.wine_program import WindowsQuendro, frame_of, session
 from quendro_test.wine_session import windows_path
@@ -91,7 +91,7 @@ class WindowsProgram(unittest.TestCase):
         ]
         app = self.start()
         for what, path in rows:
-            with self.subTest(what):
+            with step(self, app, what):
                 self.choose(app, windows_path(path))
                 self.assertEqual(app.fields(), (windows_path(path), path.name))
                 if what == "spaces and several dots":

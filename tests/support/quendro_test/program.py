@@ -24,6 +24,7 @@ import os
 import shutil
 import signal
 import subprocess
+import sys
 import tempfile
 import uuid
 from pathlib import Path
@@ -130,6 +131,26 @@ class Quendro:
             if window.transient_for == self.main.id and not window.override_redirect:
                 return window
         return None
+
+    def over_main(self):
+        """What shows over the main window, topmost first: the Open dialog and
+        any message over it (each belongs to the window below it)."""
+        owners, shown = {self.main.id}, []
+        for window in self.server.x.top_levels():
+            if window.transient_for in owners and not window.override_redirect:
+                owners.add(window.id)
+                shown.append(window)
+        return shown[::-1]
+
+    def close_dialogs(self):
+        """Closes, with its close box, whatever shows over the main window, as a
+        user does after a step went wrong: the next step starts from the main
+        window alone, as it would have."""
+        for window in self.over_main():
+            if self.server.x.is_viewable(window.id):
+                self.send_close_box(window)
+                wait_until(f"{window} to close", lambda w=window: not self.server.x.is_viewable(w.id),
+                           timeout=self.DIALOG_TIMEOUT)
 
     def strays(self):
         """Windows of the program that show although nothing asked for them."""
@@ -335,6 +356,23 @@ class Quendro:
         shutil.rmtree(self.tmp, ignore_errors=True)
         if warnings:
             raise AssertionError("Qt warned about connections:\n" + "\n".join(warnings))
+
+
+@contextlib.contextmanager
+def step(test, app, *what, **params):
+    """test.subTest for one of several steps taken in one run of the program.
+    Should the step fail, what it left open over the main window is closed,
+    so the steps after it act on the main window, not in a dialog left
+    behind (typing into it, confirming what it shows)."""
+    with test.subTest(*what, **params):
+        try:
+            yield
+        except Exception:
+            try:
+                app.close_dialogs()
+            except Exception as left:  # the step's own failure is the one to tell
+                print(f"\nafter the failed step, a window stays open: {left}", file=sys.stderr)
+            raise
 
 
 def start_for(test, server, program, **kwargs):
