@@ -126,7 +126,8 @@ class MainWindow(unittest.TestCase):
                     status = app.wait_exit()
                     self.assertEqual(status, 0, f"{exit_description(status)}\n{app.output()}")
                     self.assertEqual(sanitizer_reports(app.output()), [])
-                    self.assertEqual(app.windows(), [])
+                    # The server takes the windows down as it learns the client went.
+                    wait_until("the program's windows to go", lambda: not app.windows(), timeout=5)
 
 
 if __name__ == "__main__":

@@ -69,7 +69,8 @@ class WindowsProgram(unittest.TestCase):
                 else:
                     app.click("Button2")
                 self.assert_ends(app)
-                self.assertEqual(app.windows(), [], "no window stays behind")
+                # No window stays behind, once the server has learnt the client went.
+                wait_until("the program's windows to go", lambda: not app.windows(), timeout=30)
 
     def test_choices_in_the_system_dialog(self):
         # Wine's Open dialog takes a typed path of up to 259 characters

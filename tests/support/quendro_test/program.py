@@ -101,6 +101,9 @@ class Quendro:
         env = {name: value for name, value in env.items() if value is not None}
         self.log_path = self.tmp / "quendro.log"
         self.log = open(self.log_path, "wb")
+        # Windows already there are another run's (one ending, or left by a
+        # failed step): never taken for this run's.
+        self._before = {w.id for w in server.x.top_levels(viewable_only=False)}
         self.proc = subprocess.Popen([*prefix, str(program.path)], cwd=self.workdir, env=env,
                                      stdout=self.log, stderr=subprocess.STDOUT)
         self.main = wait_until("the main window to show", self._find_main, timeout=self.START_TIMEOUT)
@@ -110,7 +113,8 @@ class Quendro:
 
     def windows(self):
         """The program's windows that are on the screen now."""
-        return [w for w in self.server.x.top_levels() if w.wm_class[:1] == ("quendro",)]
+        return [w for w in self.server.x.top_levels()
+                if w.wm_class[:1] == ("quendro",) and w.id not in self._before]
 
     def _find_main(self):
         if self.proc.poll() is not None:
@@ -268,16 +272,27 @@ class Quendro:
         self.wait_dialog_closed(dialog)
 
     def cancel_with_escape(self, dialog):
-        """Escape until the dialog goes: the first may only close the completion list."""
+        """Escape until the dialog goes: the first may only close the completion
+        list, or leave a desktop dialog's location field. A dialog that closes
+        late, after the next press was due, gets no further press (it can no
+        longer take the focus); the last press is given the dialog's whole
+        time."""
         for attempt in range(3):
-            self.focus(dialog)
+            try:
+                if not self.server.x.is_viewable(dialog.id):
+                    return
+                self.focus(dialog)
+            except subprocess.CalledProcessError:
+                if not self.server.x.is_viewable(dialog.id):
+                    return  # closed between the look and the focus
+                raise
             if self.popups():
                 self.key("Escape")
                 with contextlib.suppress(Timeout):
                     wait_until("the completion list to close", lambda: not self.popups(), timeout=2)
             self.key("Escape")
             try:
-                self.wait_dialog_closed(dialog, timeout=2)
+                self.wait_dialog_closed(dialog, timeout=2 if attempt < 2 else None)
                 return
             except Timeout:
                 if attempt == 2:

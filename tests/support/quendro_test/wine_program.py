@@ -68,9 +68,6 @@ class WindowsQuendro(Quendro):
         self.scale = wine.scale
         self.client = tuple(self.scaled(length) for length in client_size(program.form))
         self._holders = []
-        # A program started through a launcher is not the launcher's process:
-        # its main window is the first new one with the title.
-        self._before = {w.id for w in wine.server.x.top_levels(viewable_only=False)}
         if workdir is None:
             workdir = tempfile.mkdtemp(prefix="quendro-wine-start-")
             self._own_workdir = workdir
@@ -84,7 +81,7 @@ class WindowsQuendro(Quendro):
             # Whatever did start goes, so it cannot stand in for a later run's program.
             if hasattr(self, "proc"):
                 for window in self.windows():
-                    if window.id not in self._before and window.pid:
+                    if window.pid:
                         with contextlib.suppress(ProcessLookupError):
                             os.kill(window.pid, signal.SIGKILL)
                 self.pid = self.proc.pid
@@ -95,12 +92,15 @@ class WindowsQuendro(Quendro):
         if self.proc.poll() is not None and self.proc.returncode != 0:
             raise AssertionError(f"quendro.exe ended at start with status {self.proc.returncode}:\n{self.output()}")
         for window in self.windows():
-            if window.title == self.TITLE and not window.transient_for and window.id not in self._before:
+            if window.title == self.TITLE and not window.transient_for:
                 return window
         return None
 
     def windows(self):
-        return [w for w in self.server.x.top_levels() if w.wm_class[:1] == ("quendro.exe",)]
+        # A program started through a launcher is not the launcher's process:
+        # its windows are the new ones of its class.
+        return [w for w in self.server.x.top_levels()
+                if w.wm_class[:1] == ("quendro.exe",) and w.id not in self._before]
 
     def dialog(self):
         for window in self.windows():
