@@ -68,7 +68,8 @@ class NoDisplay(unittest.TestCase):
             server.run("xdotool", "mousemove", "0", "0")
             app = Quendro(server, PROGRAM, env=env)
             self.addCleanup(app.close)
-            shot = app.picture(app.screenshot(name, app.main))
+            # Once painted: a window maps a moment before it is drawn.
+            shot = app.picture(app.screenshot(name, app.main, still=True))
             app.click("Button2")
             status = app.wait_exit()
             self.assertEqual(status, 0, f"{exit_description(status)}\n{app.output()}")
