@@ -12,6 +12,7 @@ import json
 import unittest
 
 from quendro_test.frame_edges import SIDES, device_rect, edge_faults, frame_lines
+from quendro_test.picture import info_box_drawn
 from quendro_test.program import Program
 from quendro_test.ui_layout import client_size, ui_geometry
 from quendro_test.waiting import wait_until
@@ -65,17 +66,13 @@ class FrameEdges(unittest.TestCase):
         # Qt rounds a half pixel up.
         client = tuple(int(v * scale + 0.5) for v in client_size(PROGRAM.info_form))
         origin = frame_of(box, client)
-        banner = device_rect(self.info_layout["ProgramIcon"], scale, origin)
-        ok = device_rect(self.info_layout["OKButton"], scale, origin)
 
         def drawn():
-            # The banner shows, and OK's caption, drawn last; the caption
-            # moves on, so the shot is not still.
+            # The banner in its colours, and OK's caption, drawn last (Wine
+            # maps the box before it paints it); the caption moves on, so
+            # the shot does not wait for the screen to stand still.
             picture = app.picture(app.screenshot(f"{tag}-info", box, still=False))
-            inked = any(sum(p) < 3 * 128 for p in picture.pixels(ok))
-            # Its many colours, not those of whatever lay there before
-            # (Wine maps the box before it paints it).
-            return picture if inked and len(set(picture.pixels(banner))) > 1000 else None
+            return picture if info_box_drawn(picture, self.info_layout, scale, origin) else None
 
         picture = wait_until("the info box to be drawn", drawn, timeout=30)
         # The animated caption lies over the middle of its bevel's top and

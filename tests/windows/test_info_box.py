@@ -4,6 +4,7 @@ close box hide it, Escape and Enter in the memo do nothing, the caption moves.""
 
 import unittest
 
+from quendro_test.picture import info_box_drawn
 from quendro_test.program import Program
 from quendro_test.ui_layout import client_size, ui_geometry
 from quendro_test.waiting import wait_until
@@ -108,13 +109,12 @@ class WindowsInfoBox(unittest.TestCase):
         panel = self.layout["Panel1"]
         height = min(top + height, panel[1] + panel[3]) - top
         area = (border + left, caption + top, width, height)
-        ok = self.layout["OKButton"]
-        ok = (border + ok[0], caption + ok[1], ok[2], ok[3])
 
         def drawn():
-            # Once the button's caption shows, the whole box has been drawn.
+            # The banner in its colours, and the button's caption, drawn last:
+            # a box mapped but not yet painted is black there too.
             picture = app.picture(app.screenshot("windows-info-caption-1", box, still=False))
-            return picture if any(sum(p) < 3 * 64 for p in picture.pixels(ok)) else None
+            return picture if info_box_drawn(picture, self.layout, app.scale, (border, caption)) else None
 
         first = wait_until("the box to be drawn", drawn).pixels(area)
 

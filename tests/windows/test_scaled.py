@@ -11,7 +11,7 @@ import unittest
 from pathlib import Path
 
 from quendro_test.folders import files_to_choose
-from quendro_test.picture import edge_energy
+from quendro_test.picture import edge_energy, info_box_drawn
 from quendro_test.program import Program
 from quendro_test.ui_layout import client_size, ui_geometry
 from quendro_test.waiting import Timeout, wait_until
@@ -127,10 +127,11 @@ class ScaledWindows(unittest.TestCase):
         banner = self.scaled_rect(self.info_layout["ProgramIcon"], box, client)
 
         def drawn():
-            # The banner shows, and the button's caption, drawn last.
+            # The banner in its colours, and the button's caption, drawn last
+            # (Wine maps the box before it paints it).
             path = self.app.screenshot(f"windows-scaled-{self.scale:g}-info-box", box, still=False)
             picture = self.app.picture(path)
-            return path if self.ink_columns(picture, ok) and len(set(picture.pixels(banner))) > 100 else None
+            return path if info_box_drawn(picture, self.info_layout, self.scale, (border, caption)) else None
 
         shot = wait_until("the info box to be drawn", drawn, timeout=30)
 
