@@ -38,7 +38,8 @@
  * Output: one "key=value" per line on stdout.
  *
  * This file holds the run: options, the program started and ended, its start
- * and its rest; xprobe.h says where the rest of it is.
+ * and its rest. It stands on the other parts and none of them on it:
+ * xprobe.h says where each is.
  */
 #define _GNU_SOURCE
 #include "xprobe.h"
@@ -46,37 +47,14 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
-double t0;
 static pid_t child = -1;
-
-double now_ms(void)
-{
-    struct timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return (double)ts.tv_sec * 1e3 + (double)ts.tv_nsec / 1e6;
-}
-
-void die(const char* fmt, ...)
-{
-    va_list args;
-    va_start(args, fmt);
-    fprintf(stderr, "xprobe: ");
-    vfprintf(stderr, fmt, args);
-    fprintf(stderr, "\n");
-    va_end(args);
-    if (child > 0)
-        kill(child, SIGKILL);
-    exit(2);
-}
 
 static void usage_exit(void)
 {
@@ -149,6 +127,7 @@ static void start_program(char** command)
     fflush(NULL);
     t0 = now_ms();
     child = fork();
+    kill_on_die(child);
     if (child < 0)
         die("fork: %s", strerror(errno));
     if (child == 0) {

@@ -1,8 +1,10 @@
 /*
- * What xprobe's parts share: the top-level windows it watches and the X
- * events that move them (xprobe_window.c), the program's trace on its stderr
- * (xprobe_trace.c), the program's figures in /proc (xprobe_usage.c), and the
- * modes (xprobe_dialog.c, xprobe_info.c; the rest of a run in xprobe.c).
+ * What xprobe's parts share, lowest first: the clock and the way out
+ * (xprobe_base.c), the run's settings, the top-level windows it watches and
+ * the X events that move them (xprobe_window.c), the program's trace on its
+ * stderr (xprobe_trace.c), the program's figures in /proc (xprobe_usage.c),
+ * the modes (xprobe_dialog.c, xprobe_info.c), and on top of them all the run
+ * itself (xprobe.c), which none of the others calls.
  */
 #ifndef XPROBE_H
 #define XPROBE_H
@@ -17,7 +19,16 @@
  * smaller than this is not taken as the window still changing. */
 #define CURSOR_AREA 256
 
-/* ---- xprobe.c: the run --------------------------------------------------- */
+/* ---- xprobe_base.c: the clock and the way out ----------------------------- */
+
+extern double t0; /* just before exec */
+
+double now_ms(void);
+/* Says what went wrong, kills the process kill_on_die() named, exits with 2. */
+void die(const char* fmt, ...) __attribute__((format(printf, 1, 2), noreturn));
+void kill_on_die(pid_t pid);
+
+/* ---- the run's settings and its program (xprobe.c fills them) ------------ */
 
 struct options
 {
@@ -42,11 +53,6 @@ struct program
     pid_t pid;
     Window main_window;
 };
-
-extern double t0; /* just before exec */
-
-double now_ms(void);
-void die(const char* fmt, ...) __attribute__((format(printf, 1, 2), noreturn));
 
 /* ---- xprobe_window.c: windows, events, clicks and keys ------------------- */
 
