@@ -237,12 +237,20 @@ class InfoBox(unittest.TestCase):
         app.focus(box)
         self.click_in_box(app, box, "Memo1")
         memo = self.rect_in("Memo1")
-        top = app.picture(app.screenshot("info-box-text-top", box)).pixels(memo)
+
+        def drawn():
+            picture = app.picture(app.screenshot("info-box-text-top", box))
+            return picture if info_box_drawn(picture, self.layout) else None
+
+        top = wait_until("the box to be drawn", drawn, timeout=5).pixels(memo)
         app.key("ctrl+End")
 
         def scrolled():
+            # More changed than the text cursor's blink, which alone changes
+            # a line's height of a pixel or two.
             path = app.screenshot("info-box-text-end", box)
-            return path if app.picture(path).pixels(memo) != top else None
+            changed = sum(a != b for a, b in zip(app.picture(path).pixels(memo), top))
+            return path if changed > 2 * memo[3] else None
 
         # The last lines: the date and the author's name, each whole on its line.
         print(f"\nscreenshot: {wait_until('the text to scroll to its end', scrolled)}", file=sys.stderr)
