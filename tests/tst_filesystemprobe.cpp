@@ -21,6 +21,11 @@ private:
     StallingShare m_share;
 };
 
+// For what must answer: the share's server is a Python program, which a busy
+// machine may keep from answering within the program's own deadline. The
+// deadline decides nothing here; that an answer comes, and what it says, does.
+constexpr std::chrono::seconds answering{30};
+
 void TestFileSystemProbe::initTestCase()
 {
     QVERIFY2(m_share.error().isEmpty(), qPrintable(m_share.error()));
@@ -49,7 +54,7 @@ void TestFileSystemProbe::answers()
     QFETCH(bool, exists);
     QFETCH(bool, isFolder);
     QFETCH(bool, isSymLink);
-    const auto facts = FileSystemProbe::ask({path}).front();
+    const auto facts = FileSystemProbe::ask({path}, answering).front();
     QVERIFY(facts);
     QCOMPARE(facts->exists, exists);
     QCOMPARE(facts->isFolder, isFolder);
@@ -72,7 +77,7 @@ void TestFileSystemProbe::aStalledShareIsNotAnsweredAndNotAskedAgain()
     // answered.
     m_share.resume();
     QTRY_COMPARE(FileSystemProbe::waiting(), 0);
-    const auto again = FileSystemProbe::ask({file}).front();
+    const auto again = FileSystemProbe::ask({file}, answering).front();
     QVERIFY(again && again->exists);
 }
 
