@@ -100,13 +100,14 @@ class MainWindow(unittest.TestCase):
         dialog = app.open_dialog()
         app.enter_name(dialog, str(self.files / "lettera.txt"))
         try:
-            wait_until("the completion list", app.popups, timeout=5)
+            wait_until("the completion list", app.popups, timeout=app.DIALOG_TIMEOUT)
         except Timeout:
             self.skipTest("the completion list did not show, so this run cannot tell")
         app.key("Return")
         app.wait_dialog_closed(dialog)
         try:
-            wait_until("no window but the main one", lambda: not app.strays(), timeout=2)
+            # A stray stays; one on its way out on a busy machine goes within this.
+            wait_until("no window but the main one", lambda: not app.strays(), timeout=app.DIALOG_TIMEOUT)
         except Timeout:
             app.screenshot("stray-completion-list")
             raise AssertionError(f"still showing after the dialog closed: {app.strays()}") from None
