@@ -1,3 +1,4 @@
+#include "rules/MountPlaces.h"
 #include "rules/Place.h"
 #include "rules/UserDirs.h"
 
@@ -13,6 +14,8 @@ class TestPlaces : public QObject
 private slots:
     void userFolders_data();
     void userFolders();
+    void mountPlaces_data();
+    void mountPlaces();
     void wholeLines_data();
     void wholeLines();
 };
@@ -76,6 +79,37 @@ XDG_MUSIC_DIR="$HOME/Musica"
 XDG_PICTURES_DIR="$HOME/Immagini"
 XDG_VIDEOS_DIR="$HOME/Video"
 )";
+
+// A desktop machine's mount table with a USB stick, an NFS share, an sshfs
+// mount and a Samba share; the system's own mounts around them.
+const QByteArray desktopMounts =
+    "22 28 0:21 / /sys rw,nosuid,nodev,noexec,relatime shared:7 - sysfs sysfs rw\n"
+    "23 28 0:22 / /proc rw,nosuid,nodev,noexec,relatime shared:12 - proc proc rw\n"
+    "24 28 0:5 / /dev rw,nosuid,relatime shared:2 - devtmpfs udev "
+    "rw,size=8123456k,nr_inodes=2030864,mode=755\n"
+    "28 1 259:2 / / rw,relatime shared:1 - ext4 /dev/nvme0n1p2 rw,errors=remount-ro\n"
+    "30 28 0:26 / /run rw,nosuid,nodev,noexec,relatime shared:5 - tmpfs tmpfs "
+    "rw,size=1631236k,mode=755\n"
+    "33 22 0:28 / /sys/fs/cgroup rw,nosuid,nodev,noexec,relatime shared:9 - cgroup2 cgroup2 "
+    "rw,nsdelegate,memory_recursiveprot\n"
+    "45 28 259:3 / /home rw,relatime shared:29 - ext4 /dev/nvme0n1p3 rw\n"
+    "47 28 7:1 / /snap/core22/1380 ro,nodev,relatime shared:31 - squashfs /dev/loop1 ro\n"
+    "98 28 0:40 / /var/lib/docker/overlay2/3f1c/merged rw,relatime - overlay overlay "
+    "rw,lowerdir=/var/lib/docker/overlay2/l/A:/var/lib/docker/overlay2/l/B\n"
+    "120 30 0:45 / /run/user/1000 rw,nosuid,nodev,relatime shared:300 - tmpfs tmpfs "
+    "rw,size=1631232k,mode=700,uid=1000,gid=1000\n"
+    "130 120 0:47 / /run/user/1000/gvfs rw,nosuid,nodev,relatime shared:310 - fuse.gvfsd-fuse "
+    "gvfsd-fuse rw,user_id=1000,group_id=1000\n"
+    "140 120 0:48 / /run/user/1000/doc rw,nosuid,nodev,relatime shared:320 - fuse.portal portal "
+    "rw,user_id=1000,group_id=1000\n"
+    "200 28 8:17 / /run/media/utente/CHIAVETTA rw,nosuid,nodev,relatime shared:400 - vfat "
+    "/dev/sdb1 rw,fmask=0022,dmask=0022,codepage=437,iocharset=ascii,shortname=mixed,utf8\n"
+    "202 28 0:50 / /mnt/nas rw,relatime shared:420 - nfs4 nas.example.org:/export/casa "
+    "rw,vers=4.2,rsize=1048576,wsize=1048576,hard,proto=tcp,sec=sys\n"
+    "203 45 0:51 / /home/utente/remoto rw,nosuid,nodev,relatime shared:430 - fuse.sshfs "
+    "utente@example.org:/home/utente rw,user_id=1000,group_id=1000\n"
+    "204 28 0:52 / /srv/condivisa rw,relatime shared:440 - cifs //example.org/condivisa "
+    "rw,vers=3.1.1,cache=strict,username=utente\n";
 
 } // namespace
 
@@ -167,6 +201,101 @@ void TestPlaces::userFolders()
     QFETCH(QByteArray, userDirs);
     QFETCH(QStringList, expected);
     QCOMPARE(shown(::userFolders(userDirs, home)), expected);
+}
+
+void TestPlaces::mountPlaces_data()
+{
+    QTest::addColumn<QByteArray>("mountInfo");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("a desktop machine: a USB stick, NFS, sshfs and Samba")
+        << desktopMounts
+        << QStringList{"/run/media/utente/CHIAVETTA = CHIAVETTA", "/mnt/nas = nas",
+                       "/home/utente/remoto = remoto", "/srv/condivisa = condivisa"};
+    QTest::newRow("octal escapes in mount points")
+        << QByteArray("201 28 8:33 / /media/utente/Foto\\040estate rw,nosuid shared:410 - exfat "
+                      "/dev/sdc1 rw\n"
+                      "205 28 8:49 / /media/utente/a\\011b\\012c rw - vfat /dev/sdd1 rw\n"
+                      "206 28 8:50 / /media/utente/Dischi\\040\\050due\\051 rw - ext4 "
+                      "/dev/sde1 rw\n"
+                      "207 28 8:51 / /media/utente/M\xc3\xbasica rw - ntfs3 /dev/sdf1 rw\n")
+        << QStringList{"/media/utente/Foto estate = Foto estate", "/media/utente/a\tb\nc = a\tb\nc",
+                       "/media/utente/Dischi (due) = Dischi (due)",
+                       QStringLiteral("/media/utente/Música = Música")};
+#ifndef Q_OS_WIN
+    // A backslash is a separator to Qt on Windows, an ordinary character here.
+    QTest::newRow("an escaped backslash")
+        << QByteArray("208 28 8:52 / /media/utente/a\\134b rw - vfat /dev/sdg1 rw\n")
+        << QStringList{"/media/utente/a\\b = a\\b"};
+#endif
+    QTest::newRow("a mount point not in UTF-8")
+        << QByteArray("209 28 8:53 / /media/utente/Musica\\040\xe8 rw - vfat /dev/sdh1 rw\n")
+        << QStringList{};
+    QTest::newRow("by hand at /mnt and its folders; no deeper, no other folder of the root")
+        << QByteArray("60 28 8:1 / /mnt rw - ext4 /dev/sda1 rw\n"
+                      "61 28 8:2 / /mnt/chiave rw - vfat /dev/sda2 rw\n"
+                      "62 28 8:3 / /mnt/chiave/dentro rw - ext4 /dev/sda3 rw\n"
+                      "63 28 8:4 / /dati rw - ext4 /dev/sda4 rw\n"
+                      "64 28 8:5 / /medialab rw - ext4 /dev/sda5 rw\n"
+                      "65 28 8:6 / /media/usb0 rw - vfat /dev/sda6 rw\n"
+                      "66 28 0:30 / /media rw - tmpfs tmpfs rw\n"
+                      "67 28 0:31 / /media/utente/ram rw - ramfs none rw\n")
+        << QStringList{"/mnt = mnt", "/mnt/chiave = chiave", "/media/usb0 = usb0"};
+    QTest::newRow("an automounted share: the stand-in goes, the share is listed once")
+        << QByteArray("70 28 0:60 / /mnt/archivio rw,relatime shared:50 - autofs systemd-1 "
+                      "rw,fd=48,pgrp=1,timeout=0,minproto=5,maxproto=5,direct\n"
+                      "71 70 0:61 / /mnt/archivio rw,relatime shared:51 - nfs "
+                      "nas.example.org:/archivio rw,vers=3\n"
+                      "72 71 0:62 / /mnt/archivio rw,relatime shared:52 - nfs "
+                      "nas.example.org:/archivio rw,vers=3\n")
+        << QStringList{"/mnt/archivio = archivio"};
+    QTest::newRow("the home folder on the network and what holds it are the system's")
+        << QByteArray("80 28 0:70 / /home rw - nfs4 server.example.org:/home rw\n"
+                      "81 80 0:71 / /home/utente rw - nfs4 server.example.org:/home/utente rw\n"
+                      "82 81 0:72 / /home/utente/Progetti rw - nfs4 server.example.org:/p rw\n"
+                      "83 28 0:73 / /home/altro rw - cifs //example.org/altro rw\n")
+        << QStringList{"/home/utente/Progetti = Progetti", "/home/altro = altro"};
+    QTest::newRow("WSL: the Windows drives, not WSL's own mounts")
+        << QByteArray("85 28 0:80 / /usr/lib/wsl/drivers ro,nosuid,nodev,noatime - 9p drivers "
+                      "ro,aname=drivers;fmask=222;dmask=222,trans=fd\n"
+                      "86 28 0:81 / /mnt/wsl rw,relatime shared:1 - tmpfs none rw\n"
+                      "87 28 0:82 / /mnt/c rw,noatime - 9p C:\\134 "
+                      "rw,dirsync,aname=drvfs;path=C:\\;uid=1000;gid=1000\n"
+                      "88 28 8:32 / /mnt/wslg/distro ro,relatime - ext4 /dev/sdc rw\n"
+                      "89 28 0:83 / /var/lib/nfs/rpc_pipefs rw - rpc_pipefs sunrpc rw\n")
+        << QStringList{"/mnt/c = c"};
+    QTest::newRow("other machines' and the host's shares by their types")
+        << QByteArray("90 28 0:90 / /srv/cloud rw - fuse.rclone remoto: rw\n"
+                      "91 28 0:91 / /srv/webdav rw - davfs https://example.org/dav rw\n"
+                      "92 28 0:92 / /srv/ospite rw - virtiofs condivisa rw\n"
+                      "93 28 0:93 / /srv/vbox rw - vboxsf Condivisa rw\n"
+                      "94 28 0:94 / /srv/gluster rw - fuse.glusterfs example.org:/vol rw\n"
+                      "95 28 0:95 / /srv/locale rw - ext4 /dev/sdb1 rw\n"
+                      "96 28 0:96 / /srv/immagine ro - squashfs /dev/loop3 ro\n")
+        << QStringList{"/srv/cloud = cloud", "/srv/webdav = webdav", "/srv/ospite = ospite",
+                       "/srv/vbox = vbox", "/srv/gluster = gluster"};
+    QTest::newRow("no optional fields, several, an empty source")
+        << QByteArray("100 28 0:97 / /mnt/a rw - nfs example.org:/a rw\n"
+                      "101 28 0:98 / /mnt/b rw shared:3 master:1 propagate_from:2 unbindable - "
+                      "nfs example.org:/b rw\n"
+                      "102 28 0:99 / /mnt/c rw - cifs  rw\n")
+        << QStringList{"/mnt/a = a", "/mnt/b = b", "/mnt/c = c"};
+    QTest::newRow("lines without their fields")
+        << QByteArray("103 28 0:100 / /mnt/a rw nfs example.org:/a rw\n"
+                      "104 28 0:101 / /mnt/b rw -\n"
+                      "105 28 0:102 /mnt/c - nfs x rw\n"
+                      "106 28 0:103 / mnt/d rw - nfs example.org:/d rw\n"
+                      "- - - - - - - - -\n"
+                      "\n"
+                      "107 28 0:104 / /mnt/e rw - nfs example.org:/e rw\n")
+        << QStringList{"/mnt/e = e"};
+}
+
+void TestPlaces::mountPlaces()
+{
+    QFETCH(QByteArray, mountInfo);
+    QFETCH(QStringList, expected);
+    QCOMPARE(shown(::mountPlaces(mountInfo, home)), expected);
 }
 
 void TestPlaces::wholeLines_data()
