@@ -1,3 +1,4 @@
+#include "rules/Bookmarks.h"
 #include "rules/MountPlaces.h"
 #include "rules/Place.h"
 #include "rules/UserDirs.h"
@@ -14,6 +15,10 @@ class TestPlaces : public QObject
 private slots:
     void userFolders_data();
     void userFolders();
+    void gtkBookmarks_data();
+    void gtkBookmarks();
+    void kdePlaces_data();
+    void kdePlaces();
     void mountPlaces_data();
     void mountPlaces();
     void wholeLines_data();
@@ -78,6 +83,119 @@ XDG_DOCUMENTS_DIR="$HOME/Documenti"
 XDG_MUSIC_DIR="$HOME/Musica"
 XDG_PICTURES_DIR="$HOME/Immagini"
 XDG_VIDEOS_DIR="$HOME/Video"
+)";
+
+// A KDE user's user-places.xbel: KDE's own places, then the user's.
+const QByteArray kdeUserPlaces = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE xbel>
+<xbel xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks" xmlns:kdepriv="http://www.kde.org/kdepriv" xmlns:mime="http://www.freedesktop.org/standards/shared-mime-info">
+ <info>
+  <metadata owner="http://www.kde.org">
+   <kde_places_version>4</kde_places_version>
+   <GroupState-Places-IsHidden>false</GroupState-Places-IsHidden>
+   <GroupState-Remote-IsHidden>false</GroupState-Remote-IsHidden>
+   <withRecentlyUsed>true</withRecentlyUsed>
+  </metadata>
+ </info>
+ <bookmark href="file:///home/utente">
+  <title>Home</title>
+  <info>
+   <metadata owner="http://freedesktop.org">
+    <bookmark:icon name="user-home"/>
+   </metadata>
+   <metadata owner="http://www.kde.org">
+    <ID>1713000000/0</ID>
+    <isSystemItem>true</isSystemItem>
+   </metadata>
+  </info>
+ </bookmark>
+ <bookmark href="file:///home/utente/Desktop">
+  <title>Desktop</title>
+  <info>
+   <metadata owner="http://www.kde.org">
+    <ID>1713000000/1</ID>
+    <isSystemItem>true</isSystemItem>
+   </metadata>
+  </info>
+ </bookmark>
+ <bookmark href="remote:/">
+  <title>Network</title>
+  <info>
+   <metadata owner="http://www.kde.org">
+    <ID>1713000000/2</ID>
+    <isSystemItem>true</isSystemItem>
+   </metadata>
+  </info>
+ </bookmark>
+ <bookmark href="trash:/">
+  <title>Trash</title>
+  <info>
+   <metadata owner="http://www.kde.org">
+    <ID>1713000000/3</ID>
+    <isSystemItem>true</isSystemItem>
+   </metadata>
+  </info>
+ </bookmark>
+ <bookmark href="file:///home/utente/Progetti">
+  <title>Progetti di lavoro</title>
+  <info>
+   <metadata owner="http://freedesktop.org">
+    <bookmark:icon name="folder-development"/>
+   </metadata>
+   <metadata owner="http://www.kde.org">
+    <ID>1713000100/4</ID>
+    <IsHidden>false</IsHidden>
+   </metadata>
+  </info>
+ </bookmark>
+ <bookmark href="file:///home/utente/Vecchi">
+  <title>Vecchi</title>
+  <info>
+   <metadata owner="http://www.kde.org">
+    <ID>1713000100/5</ID>
+    <IsHidden>true</IsHidden>
+   </metadata>
+  </info>
+ </bookmark>
+ <bookmark href="sftp://utente@example.org/srv/sito">
+  <title>Sito</title>
+ </bookmark>
+ <separator>
+  <info>
+   <metadata owner="http://www.kde.org">
+    <UDI>/org/freedesktop/UDisks2/block_devices/sdb1</UDI>
+   </metadata>
+  </info>
+ </separator>
+ <bookmark href="file:///run/media/utente/CHIAVETTA">
+  <title>CHIAVETTA</title>
+  <info>
+   <metadata owner="http://www.kde.org">
+    <UDI>/org/freedesktop/UDisks2/block_devices/sdc1</UDI>
+   </metadata>
+  </info>
+ </bookmark>
+ <bookmark href="file:///home/utente/Giochi">
+  <title>Giochi</title>
+  <info>
+   <metadata owner="http://www.kde.org">
+    <OnlyInApp>dolphin</OnlyInApp>
+   </metadata>
+  </info>
+ </bookmark>
+ <bookmark href="file:///home/utente/Foto%20di%20famiglia%20%C3%A8">
+  <title>Foto &amp; ricordi</title>
+ </bookmark>
+ <bookmark href="file:///srv/archivio/">
+  <title></title>
+ </bookmark>
+ <bookmark href="file:///">
+  <title>Radice</title>
+ </bookmark>
+ <bookmark href="file:///home/utente/Progetti/">
+  <title>Ancora Progetti</title>
+ </bookmark>
+</xbel>
 )";
 
 // A desktop machine's mount table with a USB stick, an NFS share, an sshfs
@@ -201,6 +319,104 @@ void TestPlaces::userFolders()
     QFETCH(QByteArray, userDirs);
     QFETCH(QStringList, expected);
     QCOMPARE(shown(::userFolders(userDirs, home)), expected);
+}
+
+void TestPlaces::gtkBookmarks_data()
+{
+    QTest::addColumn<QByteArray>("bookmarks");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("GNOME Files' bookmarks")
+        << QByteArray("file:///home/utente/Progetti\n"
+                      "file:///home/utente/Documenti/Fatture%202024 Fatture\n"
+                      "file:///home/utente/M%C3%BAsica%20%C3%A8%20%23uno\n"
+                      "file:///srv/dati Dati di lavoro è più\n"
+                      "sftp://utente@example.org/home/utente Server\n"
+                      "smb://example.org/condivisa/\n"
+                      "dav://example.org/webdav Calendario\n"
+                      "trash:///\n"
+                      "recent:///\n")
+        << QStringList{"/home/utente/Progetti = Progetti",
+                       "/home/utente/Documenti/Fatture 2024 = Fatture",
+                       QStringLiteral("/home/utente/Música è #uno = Música è #uno"),
+                       QStringLiteral("/srv/dati = Dati di lavoro è più")};
+    QTest::newRow("the home folder, the root and a second bookmark of a folder go")
+        << QByteArray("file:///home/utente Casa\n"
+                      "file:///home/utente/ Casa\n"
+                      "file:/// Tutto\n"
+                      "file:///srv/dati/ Dati\n"
+                      "file:///srv/x/../dati Ancora dati\n")
+        << QStringList{"/srv/dati = Dati"};
+    QTest::newRow("this machine by its name, another machine's path")
+        << QByteArray("file://localhost/srv/locale\n"
+                      "FILE:///srv/maiuscolo\n"
+                      "file://example.org/srv/altrove\n"
+                      "file:Progetti\n"
+                      "file://\n"
+                      "/srv/senza-schema\n")
+        << QStringList{"/srv/locale = locale", "/srv/maiuscolo = maiuscolo"};
+    QTest::newRow("broken escapes and paths not in UTF-8")
+        << QByteArray("file:///srv/a%G1\n"
+                      "file:///srv/b%2Fc\n"
+                      "file:///srv/d%E\n"
+                      "file:///srv/Musica%20%E8\n"
+                      "file:///srv/nul%00\n"
+                      "file:///srv/buona%20%C3%A8\n")
+        << QStringList{QStringLiteral("/srv/buona è = buona è")};
+    QTest::newRow("a label not in UTF-8 gives way to the folder's name")
+        << QByteArray("file:///srv/dati Dati \xe8\n") << QStringList{"/srv/dati = dati"};
+    QTest::newRow("blank lines, spaces and Windows line ends")
+        << QByteArray("\n   \nfile:///srv/uno  Uno \r\nfile:///srv/due\r\n\n")
+        << QStringList{"/srv/uno = Uno", "/srv/due = due"};
+}
+
+void TestPlaces::gtkBookmarks()
+{
+    QFETCH(QByteArray, bookmarks);
+    QFETCH(QStringList, expected);
+    QCOMPARE(shown(::gtkBookmarks(bookmarks, home)), expected);
+}
+
+void TestPlaces::kdePlaces_data()
+{
+    QTest::addColumn<QByteArray>("xbel");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList kdeKept = {"/home/utente/Progetti = Progetti di lavoro",
+                                 QStringLiteral("/home/utente/Foto di famiglia è = Foto & ricordi"),
+                                 "/srv/archivio = archivio"};
+    QTest::newRow("the user's places, none of KDE's own, hidden, devices or one application's")
+        << kdeUserPlaces << kdeKept;
+
+    const qsizetype archive = kdeUserPlaces.indexOf("<bookmark href=\"file:///srv/archivio/\">");
+    QTest::newRow("a file that breaks off in a bookmark keeps those before it")
+        << kdeUserPlaces.left(archive + 40) << kdeKept.first(2);
+    QTest::newRow("a file that breaks off in a tag")
+        << kdeUserPlaces.left(kdeUserPlaces.indexOf("<title>Foto") + 4) << kdeKept.first(1);
+    QByteArray mismatched = kdeUserPlaces;
+    mismatched.replace("<title>Foto &amp; ricordi</title>", "<title>Foto & ricordi</titolo>");
+    QTest::newRow("a file not well formed keeps what came whole before the fault")
+        << mismatched << kdeKept.first(1);
+    QTest::newRow("an encoding other than UTF-8, as declared")
+        << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<xbel>"
+                      "<bookmark href=\"file:///srv/citt%C3%A0\"><title>Citt\xe0</title></bookmark>"
+                      "</xbel>\n")
+        << QStringList{QStringLiteral("/srv/città = Città")};
+    QTest::newRow("another kind of document") << QByteArray(R"(<?xml version="1.0"?>
+<html><bookmark href="file:///srv/dati"><title>Dati</title></bookmark></html>
+)") << QStringList{};
+    QTest::newRow("bookmarks in folders are not KDE's places")
+        << QByteArray(R"(<xbel><folder><title>Lavoro</title>
+<bookmark href="file:///srv/dati"><title>Dati</title></bookmark></folder>
+<bookmark href="file:///srv/altro"><title>Altro</title></bookmark></xbel>)")
+        << QStringList{"/srv/altro = Altro"};
+}
+
+void TestPlaces::kdePlaces()
+{
+    QFETCH(QByteArray, xbel);
+    QFETCH(QStringList, expected);
+    QCOMPARE(shown(::kdePlaces(xbel, home)), expected);
 }
 
 void TestPlaces::mountPlaces_data()
