@@ -3,6 +3,7 @@
 #include "rules/Place.h"
 #include "rules/UserDirs.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 // The places of the program's own Open dialog, read from the files as the
@@ -23,10 +24,16 @@ private slots:
     void mountPlaces();
     void wholeLines_data();
     void wholeLines();
+    void cutAtTheLimit_data();
+    void cutAtTheLimit();
+    void unreadable_data();
+    void unreadable();
 };
 
 namespace {
 const QString home = QStringLiteral("/home/utente");
+
+enum class Parser { UserDirs, Gtk, Kde, Mounts };
 
 QStringList shown(const QList<Place>& places)
 {
@@ -65,6 +72,21 @@ QStringList shown(const QList<UserFolder>& folders)
     for (const UserFolder& folder : folders)
         lines.append(kindName(folder.kind) + QLatin1Char(' ') + shown({folder.place}).constFirst());
     return lines;
+}
+
+QStringList parsed(Parser parser, const QByteArray& bytes)
+{
+    switch (parser) {
+    case Parser::UserDirs:
+        return shown(userFolders(bytes, home));
+    case Parser::Gtk:
+        return shown(gtkBookmarks(bytes, home));
+    case Parser::Kde:
+        return shown(kdePlaces(bytes, home));
+    case Parser::Mounts:
+        return shown(mountPlaces(bytes, home));
+    }
+    return {};
 }
 
 // The file xdg-user-dirs-update writes for an Italian user, in its order.
@@ -229,6 +251,19 @@ const QByteArray desktopMounts =
     "204 28 0:52 / /srv/condivisa rw,relatime shared:440 - cifs //example.org/condivisa "
     "rw,vers=3.1.1,cache=strict,username=utente\n";
 
+// A file longer than the limit: its head, lines of filler, then the last
+// line that the limit leaves whole and the line it cuts in the middle. Blank
+// lines, which each of the files may have, make up the difference.
+QByteArray filledToTheLimit(const QByteArray& head, const QByteArray& filler,
+                            const QByteArray& lastWhole, const QByteArray& cut)
+{
+    const qsizetype lastWholeEnd = placeFileLimit - cut.size() / 2;
+    QByteArray bytes = head;
+    while (bytes.size() + filler.size() + lastWhole.size() <= lastWholeEnd)
+        bytes += filler;
+    bytes += QByteArray(lastWholeEnd - lastWhole.size() - bytes.size(), '\n');
+    return bytes + lastWhole + cut;
+}
 } // namespace
 
 void TestPlaces::userFolders_data()
@@ -542,6 +577,94 @@ void TestPlaces::wholeLines()
     QFETCH(QByteArray, read);
     QFETCH(QByteArray, kept);
     QCOMPARE(::wholeLines(read), kept);
+}
+
+void TestPlaces::cutAtTheLimit_data()
+{
+    QTest::addColumn<Parser>("parser");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("user-dirs.dirs")
+        << Parser::UserDirs
+        << filledToTheLimit("", "# una riga di commento\n", "XDG_DESKTOP_DIR=$HOME/Scrivania\n",
+                            "XDG_MUSIC_DIR=$HOME/Musica/Classica\n")
+        << QStringList{"desktop /home/utente/Scrivania = Scrivania"};
+    QTest::newRow("GTK bookmarks")
+        << Parser::Gtk
+        << filledToTheLimit("", "sftp://example.org/home/utente/una%20cartella%20remota\n",
+                            "file:///srv/ultima Ultima\n",
+                            "file:///srv/tagliata%20a%20met%C3%A0%20del%20nome\n")
+        << QStringList{"/srv/ultima = Ultima"};
+    QTest::newRow("KDE's places")
+        << Parser::Kde
+        << filledToTheLimit("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel>\n",
+                            " <!-- un commento che riempie il file -->\n",
+                            " <bookmark href=\"file:///srv/ultima\"><title>Ultima</title>"
+                            "</bookmark>\n",
+                            " <bookmark href=\"file:///srv/tagliata\"><title>Tagliata</title>"
+                            "</bookmark>\n")
+        << QStringList{"/srv/ultima = Ultima"};
+    QTest::newRow("the mount table")
+        << Parser::Mounts
+        << filledToTheLimit("", "23 28 0:22 / /proc rw,nosuid,nodev,noexec - proc proc rw\n",
+                            "200 28 8:17 / /media/utente/ULTIMA rw - vfat /dev/sdb1 rw\n",
+                            "201 28 8:18 / /media/utente/TAGLIATA rw - vfat /dev/sdc1 rw\n")
+        << QStringList{"/media/utente/ULTIMA = ULTIMA"};
+}
+
+void TestPlaces::cutAtTheLimit()
+{
+    QFETCH(Parser, parser);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+    QVERIFY(file.size() > placeFileLimit);
+    // As read: the limit's worth of bytes.
+    QCOMPARE(parsed(parser, file.left(placeFileLimit)), expected);
+    // The whole of it, where a caller read more.
+    QCOMPARE(parsed(parser, file), expected);
+}
+
+void TestPlaces::unreadable_data()
+{
+    QTest::addColumn<Parser>("parser");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("expected");
+
+    QByteArray noise(64 * 1024, '\0');
+    QRandomGenerator random(20240501);
+    for (char& byte : noise)
+        byte = static_cast<char>(random.bounded(256));
+    const QByteArray oneLongLine = QByteArray("file:///srv/") + QByteArray(placeFileLimit, 'a');
+    const QStringView utf16 = u"XDG_DESKTOP_DIR=\"$HOME/Scrivania\"\n";
+
+    const struct
+    {
+        const char* name;
+        Parser parser;
+    } parsers[] = {{"user-dirs.dirs", Parser::UserDirs},
+                   {"GTK bookmarks", Parser::Gtk},
+                   {"KDE's places", Parser::Kde},
+                   {"mount table", Parser::Mounts}};
+    for (const auto& [name, parser] : parsers) {
+        QTest::addRow("%s: empty", name) << parser << QByteArray() << QStringList{};
+        QTest::addRow("%s: binary", name) << parser << noise << QStringList{};
+        QTest::addRow("%s: one line of a limit's length", name)
+            << parser << oneLongLine << QStringList{};
+        QTest::addRow("%s: nothing but line ends", name)
+            << parser << QByteArray(placeFileLimit, '\n') << QStringList{};
+        QTest::addRow("%s: UTF-16", name)
+            << parser << QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2)
+            << QStringList{};
+    }
+}
+
+void TestPlaces::unreadable()
+{
+    QFETCH(Parser, parser);
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, expected);
+    QCOMPARE(parsed(parser, file), expected);
 }
 
 QTEST_APPLESS_MAIN(TestPlaces)
