@@ -1,6 +1,7 @@
 #include "rules/Bookmarks.h"
 #include "rules/MountPlaces.h"
 #include "rules/Place.h"
+#include "rules/SidebarPlaces.h"
 #include "rules/UserDirs.h"
 
 #include <QRandomGenerator>
@@ -28,6 +29,8 @@ private slots:
     void cutAtTheLimit();
     void unreadable_data();
     void unreadable();
+    void openDialogPlaces_data();
+    void openDialogPlaces();
 };
 
 namespace {
@@ -665,6 +668,63 @@ void TestPlaces::unreadable()
     QFETCH(QByteArray, file);
     QFETCH(QStringList, expected);
     QCOMPARE(parsed(parser, file), expected);
+}
+
+void TestPlaces::openDialogPlaces_data()
+{
+    QTest::addColumn<QString>("homeFolder");
+    QTest::addColumn<QList<Place>>("userFolders");
+    QTest::addColumn<QList<Place>>("gtk");
+    QTest::addColumn<QList<Place>>("kde");
+    QTest::addColumn<QList<Place>>("mounts");
+    QTest::addColumn<QStringList>("expected");
+
+    const QList<Place> folders = {{"/home/utente/Scrivania", "Scrivania"},
+                                  {"/home/utente/Scaricati", "Scaricati"}};
+    QTest::newRow("in order, each once, where it first comes, the root last")
+        << home << folders
+        << QList<Place>{{"/home/utente/Scaricati/", "Download"},
+                        {"/srv/dati", "Dati"},
+                        {"/", "Radice"},
+                        {"/home/utente", "Casa"}}
+        << QList<Place>{{"/srv/x/../dati", "Dati KDE"}, {"/home/utente/Progetti", "Progetti"}}
+        << QList<Place>{{"/run/media/utente/CHIAVETTA", "CHIAVETTA"},
+                        {"/home/utente/Progetti", "Progetti"}}
+        << QStringList{"/home/utente = utente",
+                       "/home/utente/Scrivania = Scrivania",
+                       "/home/utente/Scaricati = Scaricati",
+                       "/srv/dati = Dati",
+                       "/home/utente/Progetti = Progetti",
+                       "/run/media/utente/CHIAVETTA = CHIAVETTA",
+                       "/ = /"};
+    QTest::newRow("nothing but the home folder and the root")
+        << home << QList<Place>{} << QList<Place>{} << QList<Place>{} << QList<Place>{}
+        << QStringList{"/home/utente = utente", "/ = /"};
+    QTest::newRow("no home: the list starts with what is given")
+        << QString() << QList<Place>{{"/home/utente/", ""}} << QList<Place>{} << QList<Place>{}
+        << QList<Place>{} << QStringList{"/home/utente = utente", "/ = /"};
+    QTest::newRow("relative and empty paths are left out, an empty label is the folder's name")
+        << home << QList<Place>{{"Documenti", "Documenti"}, {"", "Vuoto"}}
+        << QList<Place>{{"/srv/dati", ""}} << QList<Place>{} << QList<Place>{{"mnt/x", "x"}}
+        << QStringList{"/home/utente = utente", "/srv/dati = dati", "/ = /"};
+    QTest::newRow("names that URLs escape")
+        << home << QList<Place>{}
+        << QList<Place>{{QStringLiteral("/srv/50% è #1?"), QStringLiteral("Cinquanta")}}
+        << QList<Place>{{QStringLiteral("/srv/50% è #1?/"), QStringLiteral("Ancora")}}
+        << QList<Place>{}
+        << QStringList{"/home/utente = utente", QStringLiteral("/srv/50% è #1? = Cinquanta"),
+                       "/ = /"};
+}
+
+void TestPlaces::openDialogPlaces()
+{
+    QFETCH(QString, homeFolder);
+    QFETCH(QList<Place>, userFolders);
+    QFETCH(QList<Place>, gtk);
+    QFETCH(QList<Place>, kde);
+    QFETCH(QList<Place>, mounts);
+    QFETCH(QStringList, expected);
+    QCOMPARE(shown(::openDialogPlaces(homeFolder, userFolders, gtk, kde, mounts)), expected);
 }
 
 QTEST_APPLESS_MAIN(TestPlaces)
