@@ -1,6 +1,8 @@
 #include "SidebarPlaces.h"
 
 #include <QDir>
+#include <QHash>
+#include <initializer_list>
 
 namespace {
 QUrl place(const QString& path)
@@ -37,5 +39,34 @@ QList<QUrl> sidebarPlaces(const QString& home, const QStringList& userFolders,
     add(place(QStringLiteral("/")));
     for (const QUrl& url : kept)
         add(normalised(url));
+    return places;
+}
+
+QList<Place> openDialogPlaces(const QString& home, const QList<Place>& userFolders,
+                              const QList<Place>& gtkBookmarks, const QList<Place>& kdePlaces,
+                              const QList<Place>& mounts)
+{
+    const QString homeFolder = cleanAbsolutePath(home).value_or(QString());
+    QHash<QString, QString> labels;
+    if (!homeFolder.isEmpty())
+        labels.insert(homeFolder, placeName(homeFolder));
+    QStringList folders;
+    for (const QList<Place>* list : {&userFolders, &gtkBookmarks, &kdePlaces, &mounts}) {
+        for (const Place& given : *list) {
+            const std::optional<QString> path = cleanAbsolutePath(given.path);
+            if (!path || *path == QLatin1String("/"))
+                continue;
+            folders.append(*path);
+            if (!labels.contains(*path))
+                labels.insert(*path, given.label.isEmpty() ? placeName(*path) : given.label);
+        }
+    }
+    // With nothing kept, sidebarPlaces() lists the root right after the
+    // folders given, that is last.
+    QList<Place> places;
+    for (const QUrl& url : sidebarPlaces(homeFolder, folders, {})) {
+        const QString path = url.toLocalFile();
+        places.append({path, labels.value(path, placeName(path))});
+    }
     return places;
 }

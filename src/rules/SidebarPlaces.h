@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/Place.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,3 +19,15 @@
 // system.
 QList<QUrl> sidebarPlaces(const QString& home, const QStringList& userFolders,
                           const QList<QUrl>& kept);
+
+// The places at the side of the program's own Open dialog, in order: the
+// home folder, the user's folders, GTK's bookmarks, KDE's, the mounted
+// drives, and the file system's root last, each with its label. Each folder
+// is listed once, where it first comes, and as sidebarPlaces() lists them:
+// paths are compared less "." and ".." steps and trailing separators, and
+// the list is the one sidebarPlaces() makes of the same folders. The root is
+// listed at the end only; a place without an absolute path is left out. The
+// home folder and the root are labelled by their folder name and "/".
+QList<Place> openDialogPlaces(const QString& home, const QList<Place>& userFolders,
+                              const QList<Place>& gtkBookmarks, const QList<Place>& kdePlaces,
+                              const QList<Place>& mounts);
