@@ -1,4 +1,4 @@
-#include "rules/FolderHistory.h"
+#include "FolderHistory.h"
 
 void FolderHistory::go(const QString& folder)
 {

@@ -34,5 +34,15 @@ std::optional<QString> cleanAbsolutePath(const QString& path)
 {
     if (!path.startsWith(QLatin1Char('/')))
         return std::nullopt;
-    return QDir::cleanPath(path);
+    // As written, step by step: QDir::cleanPath keeps "/.." at the root.
+    QStringList steps;
+    for (const QString& step : path.split(u'/', Qt::SkipEmptyParts)) {
+        if (step == u"..") {
+            if (!steps.isEmpty())
+                steps.removeLast();
+        } else if (step != u".") {
+            steps.append(step);
+        }
+    }
+    return u'/' + steps.join(u'/');
 }

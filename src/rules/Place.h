@@ -39,7 +39,8 @@ QByteArray wholeLines(const QByteArray& read);
 // holds.
 std::optional<QString> fileNameFromBytes(QByteArrayView bytes);
 
-// An absolute path written with slashes, less "." and ".." steps, repeated
-// and trailing separators: how places are compared. None for a relative or
-// empty path.
+// An absolute path written with slashes, less "." and ".." steps (above the
+// root is the root), repeated and trailing separators, as written, without
+// following links: how places are compared and typed paths read. None for a
+// relative or empty path.
 std::optional<QString> cleanAbsolutePath(const QString& path);

@@ -1,6 +1,6 @@
-#include "rules/TypedName.h"
+#include "TypedName.h"
 
-#include <QStringList>
+#include "rules/Place.h"
 
 #include <algorithm>
 
@@ -18,22 +18,6 @@ bool namesFolder(QStringView typed)
            typed.endsWith(u"/.") || typed.endsWith(u"/..");
 }
 
-// An absolute path without "." and ".." steps or doubled separators, as
-// written; above the root is the root (QDir::cleanPath keeps "/.." there).
-QString cleanAbsolute(const QString& path)
-{
-    QStringList steps;
-    for (const QString& step : path.split(u'/', Qt::SkipEmptyParts)) {
-        if (step == u"..") {
-            if (!steps.isEmpty())
-                steps.removeLast();
-        } else if (step != u".") {
-            steps.append(step);
-        }
-    }
-    return u'/' + steps.join(u'/');
-}
-
 } // namespace
 
 TypedName readTypedName(QStringView typed, const QString& folder, const QString& home)
@@ -47,7 +31,7 @@ TypedName readTypedName(QStringView typed, const QString& folder, const QString&
         path = typed.toString();
     else
         path = folder + u'/' + typed.toString();
-    path = cleanAbsolute(path);
+    path = cleanAbsolutePath(path).value_or(path);
 
     const qsizetype slash = typed.lastIndexOf(u'/');
     const QStringView last = typed.mid(slash + 1);
