@@ -1,0 +1,94 @@
+#include "FolderEntry.h"
+
+namespace {
+
+// The length of the valid UTF-8 sequence starting at name[at], or 0 when the
+// byte there does not start one: no overlong forms, no surrogates, nothing
+// above U+10FFFF (what QString::fromUtf8 would replace with U+FFFD).
+qsizetype sequenceLength(QByteArrayView name, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(name[at + i]); };
+    const auto continues = [&](qsizetype i) {
+        return at + i < name.size() && (byte(i) & 0xC0) == 0x80;
+    };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    if (lead < 0xC2) // a continuation byte, or the lead of an overlong pair
+        return 0;
+    if (lead < 0xE0)
+        return continues(1) ? 2 : 0;
+    if (lead < 0xF0) {
+        if (!continues(1) || !continues(2))
+            return 0;
+        const unsigned char second = byte(1);
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0))
+            return 0; // overlong, or a surrogate
+        return 3;
+    }
+    if (lead < 0xF5) {
+        if (!continues(1) || !continues(2) || !continues(3))
+            return 0;
+        const unsigned char second = byte(1);
+        if ((lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second >= 0x90))
+            return 0; // overlong, or above U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+} // namespace
+
+FolderEntry FolderEntry::make(QByteArray name, FileKind kind, qint64 size, qint64 modified)
+{
+    FolderEntry entry;
+    displayNameOf(name, &entry.decodable);
+    entry.name = std::move(name);
+    entry.kind = kind;
+    entry.size = kindHasSize(kind) ? size : -1;
+    entry.modified = modified;
+    return entry;
+}
+
+QString FolderEntry::displayName() const
+{
+    if (decodable)
+        return QString::fromUtf8(name);
+    return displayNameOf(name);
+}
+
+bool kindHasSize(FileKind kind)
+{
+    return kind == FileKind::File || kind == FileKind::LinkToFile;
+}
+
+QString displayNameOf(QByteArrayView name, bool* decodable)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    QString shown;
+    bool valid = true;
+    qsizetype runStart = 0;
+    qsizetype at = 0;
+    while (at < name.size()) {
+        const qsizetype length = sequenceLength(name, at);
+        if (length > 0) {
+            at += length;
+            continue;
+        }
+        if (valid) {
+            valid = false;
+            shown.reserve(name.size() + 8);
+        }
+        shown += QString::fromUtf8(name.sliced(runStart, at - runStart));
+        const auto byte = static_cast<unsigned char>(name[at]);
+        const char escaped[] = {'\\', 'x', hex[byte >> 4], hex[byte & 0xF]};
+        shown += QLatin1String(escaped, 4);
+        runStart = ++at;
+    }
+    if (decodable)
+        *decodable = valid;
+    if (valid)
+        return QString::fromUtf8(name);
+    shown += QString::fromUtf8(name.sliced(runStart));
+    return shown;
+}

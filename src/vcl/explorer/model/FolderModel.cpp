@@ -1,0 +1,243 @@
+#include "FolderModel.h"
+
+#include "FolderTexts.h"
+
+#include <QFile>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+// Beyond this many runs gone at once, the model is reset rather than told
+// run by run, each of which moves every row after it.
+constexpr std::size_t mostRemovedRuns = 64;
+
+} // namespace
+
+FolderModel::FolderModel(const QLocale& locale, QObject* parent)
+    : QAbstractTableModel(parent), m_locale(locale), m_listing(locale)
+{}
+
+FolderModel::~FolderModel() = default;
+
+void FolderModel::setFolder(const QString& folder)
+{
+    setFolder(QFile::encodeName(folder));
+}
+
+void FolderModel::setFolder(const QByteArray& folder)
+{
+    if (m_reader) {
+        // It may be telling us of its read right now: it goes once it is done.
+        m_reader->disconnect(this);
+        m_reader.release()->deleteLater();
+    }
+    beginResetModel();
+    m_listing.clear();
+    endResetModel();
+
+    m_reader = std::make_unique<FolderReader>();
+    connect(m_reader.get(), &FolderReader::batchesReady, this, &FolderModel::takeBatches);
+    connect(m_reader.get(), &FolderReader::finished, this, [this] {
+        m_loading = false;
+        emit loaded();
+    });
+    connect(m_reader.get(), &FolderReader::failed, this, [this](const QString& reason) {
+        m_loading = false;
+        emit failed(reason);
+    });
+    connect(m_reader.get(), &FolderReader::notAnswering, this, &FolderModel::notAnswering);
+    m_loading = true;
+    m_reader->read(folder, m_locale, m_listing.sort());
+}
+
+void FolderModel::takeBatches()
+{
+    for (FolderBatch& batch : m_reader->takeBatches())
+        announceInserted(m_listing.merge(std::move(batch)));
+}
+
+// The listing has all the runs' rows already; they are announced in
+// ascending order, and meanwhile the rows the model shows are those of the
+// listing but the runs not announced yet (listingRow()). Announced in that
+// order, each run starts at its final row.
+void FolderModel::announceInserted(const std::vector<RowRun>& runs)
+{
+    if (runs.empty())
+        return;
+    m_pending.clear();
+    m_pending.reserve(runs.size());
+    int before = 0;
+    for (const RowRun& run : runs) {
+        m_pending.push_back({run.first - before, before, run.count});
+        before += run.count;
+    }
+    m_nextPending = 0;
+    m_announced = 0;
+    m_pendingRows = before;
+    for (const RowRun& run : runs) {
+        beginInsertRows({}, run.first, run.first + run.count - 1);
+        ++m_nextPending;
+        m_announced += run.count;
+        m_pendingRows -= run.count;
+        endInsertRows();
+    }
+    m_pending.clear();
+    m_nextPending = 0;
+}
+
+int FolderModel::listingRow(int row) const
+{
+    if (m_nextPending >= m_pending.size())
+        return row;
+    // The last run not announced yet that starts at or before the row.
+    const auto begin = m_pending.begin() + qsizetype(m_nextPending);
+    const auto after =
+        std::upper_bound(begin, m_pending.end(), row - m_announced,
+                         [](int shown, const Pending& pending) { return shown < pending.shownAt; });
+    if (after == begin)
+        return row;
+    const Pending& run = *(after - 1);
+    return row + run.before - m_announced + run.count;
+}
+
+void FolderModel::setShowHidden(bool show)
+{
+    if (show == m_listing.showsHidden())
+        return;
+    if (show) {
+        announceInserted(m_listing.setShowHidden(true));
+        return;
+    }
+    beginResetModel();
+    m_listing.setShowHidden(false);
+    endResetModel();
+}
+
+void FolderModel::removeEntries(const QList<QByteArray>& names)
+{
+    const std::vector<RowRun> runs = m_listing.rowsNamed(names);
+    if (runs.size() > mostRemovedRuns) {
+        beginResetModel();
+        m_listing.remove(names);
+        endResetModel();
+        return;
+    }
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        beginRemoveRows({}, run->first, run->first + run->count - 1);
+        m_listing.removeRows(run->first, run->count);
+        endRemoveRows();
+    }
+    m_listing.remove(names); // those held but not shown
+}
+
+void FolderModel::updateEntry(const FolderEntry& entry)
+{
+    if (const auto row = m_listing.rowOf(entry.name)) {
+        const int to = m_listing.rowAfterChange(*row, entry);
+        if (to == *row) {
+            m_listing.change(entry);
+            emit dataChanged(index(to, 0), index(to, folderColumnCount - 1));
+            return;
+        }
+        beginMoveRows({}, *row, *row, {}, to > *row ? to + 1 : to);
+        m_listing.change(entry);
+        endMoveRows();
+        emit dataChanged(index(to, 0), index(to, folderColumnCount - 1));
+        return;
+    }
+    if (m_listing.holds(entry.name)) {
+        m_listing.change(entry); // hidden, not shown
+        return;
+    }
+    announceInserted(m_listing.merge(m_listing.batch({entry})));
+}
+
+int FolderModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_listing.rowCount() - m_pendingRows;
+}
+
+int FolderModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : folderColumnCount;
+}
+
+QVariant FolderModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const FolderEntry& shown = entry(index.row());
+    const auto column = FolderColumn(index.column());
+    switch (role) {
+    case Qt::DisplayRole:
+        switch (column) {
+        case FolderColumn::Name:
+            return shown.displayName();
+        case FolderColumn::Size:
+            return sizeText(shown);
+        case FolderColumn::Type:
+            return typeText(shown);
+        case FolderColumn::Modified:
+            return dateText(shown, m_locale);
+        }
+        return {};
+    case Qt::DecorationRole:
+        if (column == FolderColumn::Name)
+            return m_icons.icon(shown.kind);
+        return {};
+    case Qt::TextAlignmentRole:
+        if (column == FolderColumn::Size)
+            return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
+        return {};
+    case UndecodableRole:
+        return !shown.decodable;
+    case RawNameRole:
+        return shown.name;
+    case KindRole:
+        return int(shown.kind);
+    default:
+        return {};
+    }
+}
+
+QVariant FolderModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (FolderColumn(section)) {
+    case FolderColumn::Name:
+        return QStringLiteral("Nome");
+    case FolderColumn::Size:
+        return QStringLiteral("Dimensione");
+    case FolderColumn::Type:
+        return QStringLiteral("Tipo");
+    case FolderColumn::Modified:
+        return QStringLiteral("Ultima modifica");
+    }
+    return {};
+}
+
+void FolderModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= folderColumnCount)
+        return;
+    const FolderSort sort{FolderColumn(column), order};
+    if (sort == m_listing.sort())
+        return;
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList before = persistentIndexList();
+    QList<QByteArray> names;
+    names.reserve(before.size());
+    for (const QModelIndex& index : before)
+        names << m_listing.entry(index.row()).name;
+    m_listing.setSort(sort);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const auto row = m_listing.rowOf(names[i]);
+        after << (row ? index(*row, before[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}

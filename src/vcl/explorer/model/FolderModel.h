@@ -1,0 +1,81 @@
+#pragma once
+
+#include "FolderIcons.h"
+#include "FolderListing.h"
+#include "FolderReader.h"
+
+#include <QAbstractTableModel>
+#include <QLocale>
+#include <memory>
+#include <vector>
+
+// The Open dialog's list of one folder: a row an entry, the columns of
+// FolderColumn. The folder is read by a FolderReader, whose batches are
+// merged in on the model's thread as they come, each run of new rows
+// announced as inserted; nothing waits for the file system here.
+class FolderModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Role {
+        UndecodableRole = Qt::UserRole + 1, // bool: the name is shown escaped
+        RawNameRole,                        // QByteArray: the name's bytes
+        KindRole,                           // int: the FileKind
+    };
+
+    explicit FolderModel(const QLocale& locale = QLocale(), QObject* parent = nullptr);
+    ~FolderModel() override;
+
+    // Lists a folder, given by its path's bytes or its name, in place of the
+    // one listed before.
+    void setFolder(const QByteArray& folder);
+    void setFolder(const QString& folder);
+    bool isLoading() const { return m_loading; }
+
+    bool showsHidden() const { return m_listing.showsHidden(); }
+    void setShowHidden(bool show);
+
+    const FolderEntry& entry(int row) const { return m_listing.entry(listingRow(row)); }
+
+    // What a watch of the folder reports: entries gone, entries new or changed.
+    void removeEntries(const QList<QByteArray>& names);
+    void updateEntry(const FolderEntry& entry);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+signals:
+    void loaded();                      // the whole folder is listed
+    void failed(const QString& reason); // it could not be read (what was read stays)
+    void notAnswering();                // nothing came within the reader's deadline
+
+private:
+    void takeBatches();
+    void announceInserted(const std::vector<RowRun>& runs);
+    int listingRow(int row) const;
+
+    QLocale m_locale;
+    FolderListing m_listing;
+    std::unique_ptr<FolderReader> m_reader;
+    mutable FolderIcons m_icons;
+    bool m_loading = false;
+    // While the runs of a merge are announced, one after the other: the
+    // listing holds all their rows already, the model shows those announced
+    // so far. For each run, where it would start if no run were there
+    // (shownAt) and how many rows the runs before it hold (before).
+    struct Pending
+    {
+        int shownAt;
+        int before;
+        int count;
+    };
+    std::vector<Pending> m_pending;
+    std::size_t m_nextPending = 0; // the first run not announced yet
+    int m_announced = 0;           // the rows of the runs announced
+    int m_pendingRows = 0;         // the rows of the runs not announced
+};

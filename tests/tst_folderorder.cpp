@@ -1,0 +1,153 @@
+#include "FolderEntryTable.h"
+#include "TestMain.h"
+#include "vcl/explorer/model/FolderOrder.h"
+#include "vcl/explorer/model/FolderTexts.h"
+
+#include <QTest>
+#include <algorithm>
+#include <random>
+
+// The order of the Open dialog's rows: folders first, then by a column either
+// way, names in the user's collation.
+class TestFolderOrder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void order_data();
+    void order();
+    void typeOrderIsThatOfTheTypeColumn_data();
+    void typeOrderIsThatOfTheTypeColumn();
+};
+
+namespace {
+
+const QLocale italian(QLocale::Italian, QLocale::Italy);
+
+QStringList namesOf(const std::vector<KeyedEntry>& entries)
+{
+    QStringList names;
+    for (const KeyedEntry& entry : entries)
+        names << entry.entry.displayName();
+    return names;
+}
+
+} // namespace
+
+void TestFolderOrder::order_data()
+{
+    QTest::addColumn<QStringList>("described");
+    QTest::addColumn<FolderColumn>("column");
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList words = {"f:Zeta", "f:nota-10", "f:Bar", "f:area", "f:nota-2", "f:Àrea"};
+    const QStringList collated = {"area", "Àrea", "Bar", "nota-2", "nota-10", "Zeta"};
+    QStringList reversed = collated;
+    std::reverse(reversed.begin(), reversed.end());
+    QTest::newRow("accents, case, numbers")
+        << words << FolderColumn::Name << Qt::AscendingOrder << collated;
+    QTest::newRow("accents, case, numbers, descending")
+        << words << FolderColumn::Name << Qt::DescendingOrder << reversed;
+    QTest::newRow("names that collate alike, by their bytes")
+        << QStringList{"f:nota", "f:Nota", "f:NOTA"} << FolderColumn::Name << Qt::AscendingOrder
+        << QStringList{"NOTA", "Nota", "nota"};
+
+    const QStringList mixed = {"f:a.txt",     "d:zeta", "f:B.txt",
+                               "D:collegata", "b:Alfa", "d:Archivio"};
+    QTest::newRow("folders and links to folders first")
+        << mixed << FolderColumn::Name << Qt::AscendingOrder
+        << QStringList{"Archivio", "collegata", "zeta", "a.txt", "Alfa", "B.txt"};
+    QTest::newRow("folders first, descending too")
+        << mixed << FolderColumn::Name << Qt::DescendingOrder
+        << QStringList{"zeta", "collegata", "Archivio", "B.txt", "Alfa", "a.txt"};
+
+    // Sizes: ties by name, ascending either way; kinds without a size first.
+    const QStringList sized = {"f:grande:5000", "f:b-piccolo:10", "d:cartella",    "f:a-piccolo:10",
+                               "p:tubo",        "f:medio:700",    "l:collegato:20"};
+    QTest::newRow("size") << sized << FolderColumn::Size << Qt::AscendingOrder
+                          << QStringList{"cartella",  "tubo",  "a-piccolo", "b-piccolo",
+                                         "collegato", "medio", "grande"};
+    QTest::newRow("size, descending") << sized << FolderColumn::Size << Qt::DescendingOrder
+                                      << QStringList{"cartella",  "grande",    "medio", "collegato",
+                                                     "a-piccolo", "b-piccolo", "tubo"};
+
+    const QStringList typed = {"f:z.txt",    "f:a.TXT",     "f:b.pdf", "f:senza", "p:tubo",
+                               "d:cartella", "D:collegata", "b:rotto", "s:presa"};
+    QTest::newRow("type") << typed << FolderColumn::Type << Qt::AscendingOrder
+                          << QStringList{"cartella", "collegata", "rotto", "senza", "b.pdf",
+                                         "a.TXT",    "z.txt",     "tubo",  "presa"};
+    QTest::newRow("type, descending")
+        << typed << FolderColumn::Type << Qt::DescendingOrder
+        << QStringList{"collegata", "cartella", "presa", "tubo", "a.TXT",
+                       "z.txt",     "b.pdf",    "senza", "rotto"};
+
+    const QStringList dated = {"f:nuovo:1:3000", "f:vecchio:1:1000", "d:cartella:0:500",
+                               "f:b-medio:1:2000", "f:a-medio:1:2000"};
+    QTest::newRow("date") << dated << FolderColumn::Modified << Qt::AscendingOrder
+                          << QStringList{"cartella", "vecchio", "a-medio", "b-medio", "nuovo"};
+    QTest::newRow("date, descending")
+        << dated << FolderColumn::Modified << Qt::DescendingOrder
+        << QStringList{"cartella", "nuovo", "a-medio", "b-medio", "vecchio"};
+}
+
+void TestFolderOrder::order()
+{
+    QFETCH(QStringList, described);
+    QFETCH(FolderColumn, column);
+    QFETCH(Qt::SortOrder, order);
+    QFETCH(QStringList, expected);
+
+    const QCollator collator = folderCollator(italian);
+    std::mt19937 random(7);
+    for (int shuffle = 0; shuffle < 5; ++shuffle) {
+        std::shuffle(described.begin(), described.end(), random);
+        const FolderBatch batch =
+            sortedBatch(entriesFromTexts(described), collator, {column, order});
+        QCOMPARE(namesOf(batch.entries), expected);
+    }
+}
+
+void TestFolderOrder::typeOrderIsThatOfTheTypeColumn_data()
+{
+    QTest::addColumn<Qt::SortOrder>("order");
+    QTest::newRow("ascending") << Qt::AscendingOrder;
+    QTest::newRow("descending") << Qt::DescendingOrder;
+}
+
+// Sorting by type compares kinds and suffixes, never the texts: what it
+// gives must still read as the column's texts in alphabetical order.
+void TestFolderOrder::typeOrderIsThatOfTheTypeColumn()
+{
+    QFETCH(Qt::SortOrder, order);
+    const QStringList described = {
+        "f:a.txt", "f:b.Txt", "f:c",        "f:.profile", "f:d.tar.gz", "f:e.lunghissimo",
+        "f:f.pdf", "f:g.md",  "d:cartella", "D:dentro",   "l:link",     "b:rotto",
+        "p:tubo",  "s:presa", "c:disco",    "f:h.7z",     "f:i.odt",    "f:j.x-y"};
+    std::vector<FolderEntry> entries = entriesFromTexts(described);
+    entries.push_back(FolderEntry::make("altro", FileKind::Other, 0, 0));
+    entries.push_back(FolderEntry::make("collegamento", FileKind::LinkToOther, 0, 0));
+    entries.push_back(FolderEntry::make("sparito", FileKind::Missing, 0, 0));
+
+    const QCollator collator = folderCollator(italian);
+    const FolderBatch batch =
+        sortedBatch(std::move(entries), collator, {FolderColumn::Type, order});
+    for (std::size_t i = 1; i < batch.entries.size(); ++i) {
+        const FolderEntry& a = batch.entries[i - 1].entry;
+        const FolderEntry& b = batch.entries[i].entry;
+        if (a.isFolderLike() != b.isFolderLike()) {
+            QVERIFY(a.isFolderLike());
+            continue;
+        }
+        int texts = collator.compare(typeText(a), typeText(b));
+        if (order == Qt::DescendingOrder)
+            texts = -texts;
+        QVERIFY2(texts < 0 ||
+                     (texts == 0 && collator.compare(a.displayName(), b.displayName()) < 0),
+                 qPrintable(typeText(a) + " " + a.displayName() + " / " + typeText(b) + " " +
+                            b.displayName()));
+    }
+}
+
+QUENDRO_TEST_MAIN(TestFolderOrder)
+#include "tst_folderorder.moc"
