@@ -52,6 +52,12 @@ enum class FileKind {
 // it.
 FileKind fileKind(const QFileInfo& info);
 
+#ifndef Q_OS_WIN
+// The kind a status's file mode (st_mode) tells, a link's target aside: for
+// whoever reads a folder's entries with the system's own calls.
+FileKind fileKindOfMode(unsigned int mode);
+#endif
+
 // Whether the window system the program will start on can be reached: on
 // Linux, whether one of the platforms Qt will try (those of the -platform
 // argument, else of QT_QPA_PLATFORM, else Wayland where the session names a

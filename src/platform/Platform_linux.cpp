@@ -20,21 +20,6 @@
 
 namespace {
 
-FileKind kindOfMode(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return FileKind::Folder;
-    if (S_ISREG(mode))
-        return FileKind::File;
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return FileKind::Device;
-    if (S_ISFIFO(mode))
-        return FileKind::Pipe;
-    if (S_ISSOCK(mode))
-        return FileKind::Socket;
-    return FileKind::Other;
-}
-
 // Wine's Tahoma, kept outside fontconfig's folders, has the shapes and widths
 // of the classic dialog face and stays sharp at any scale. Rather than a
 // substitution, which Qt reaches only after it has asked fontconfig for a
@@ -126,6 +111,21 @@ bool openDialogWithoutTypes()
     return true;
 }
 
+FileKind fileKindOfMode(unsigned int mode)
+{
+    if (S_ISDIR(mode))
+        return FileKind::Folder;
+    if (S_ISREG(mode))
+        return FileKind::File;
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return FileKind::Device;
+    if (S_ISFIFO(mode))
+        return FileKind::Pipe;
+    if (S_ISSOCK(mode))
+        return FileKind::Socket;
+    return FileKind::Other;
+}
+
 // Folders, files and links are told from the status info holds: the Open
 // dialog's list read it for each entry as it listed the folder, so nothing is
 // asked of the system again, which for a folder of 100,000 entries took half
@@ -147,7 +147,7 @@ FileKind fileKind(const QFileInfo& info)
     struct stat entry = {};
     if (::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &entry) != 0)
         return FileKind::Missing;
-    return kindOfMode(entry.st_mode);
+    return fileKindOfMode(entry.st_mode);
 }
 
 namespace {

@@ -20,21 +20,6 @@ using Clock = std::chrono::steady_clock;
 // still count itself out.
 std::atomic<int> running{0};
 
-FileKind kindOfMode(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return FileKind::Folder;
-    if (S_ISREG(mode))
-        return FileKind::File;
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return FileKind::Device;
-    if (S_ISFIFO(mode))
-        return FileKind::Pipe;
-    if (S_ISSOCK(mode))
-        return FileKind::Socket;
-    return FileKind::Other;
-}
-
 qint64 millisecondsOf(const timespec& time)
 {
     return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
@@ -118,13 +103,13 @@ void readFolder(const std::shared_ptr<FolderRead>& read, const QByteArray& path,
         struct stat status = {};
         if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
             continue; // gone since the folder named it
-        FileKind kind = kindOfMode(status.st_mode);
+        FileKind kind = fileKindOfMode(status.st_mode);
         if (S_ISLNK(status.st_mode)) {
             struct stat target = {};
             if (::fstatat(folder, name, &target, AT_NO_AUTOMOUNT) != 0) {
                 kind = FileKind::BrokenLink;
             } else {
-                const FileKind targetKind = kindOfMode(target.st_mode);
+                const FileKind targetKind = fileKindOfMode(target.st_mode);
                 kind = targetKind == FileKind::Folder ? FileKind::LinkToFolder
                        : targetKind == FileKind::File ? FileKind::LinkToFile
                                                       : FileKind::LinkToOther;
