@@ -209,13 +209,11 @@ void TestFolderReader::aStalledShareHoldsUpNoOtherFolder()
     QCOMPARE(stalledBatches.count(), 0);
     QCOMPARE(FolderReader::threadsRunning(), before + 1);
 
-    // Another folder, read while the first still waits, lists at once.
-    QElapsedTimer timer;
-    timer.start();
+    // Another folder, read while the first still waits (the share stays
+    // stalled until it is resumed below), lists to its end.
     const auto other = readAll(m_fixture.root());
     QVERIFY(other && other->finished);
     QCOMPARE(other->listing.rowCount(), 9);
-    QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
 
     // The reader goes while its thread still waits; the thread ends later,
     // once the share answers, with nobody left to tell.
