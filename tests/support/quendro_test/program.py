@@ -77,6 +77,7 @@ class Quendro:
     START_TIMEOUT = 30  # seconds for the main window to show
     STILL_TIMEOUT = 15  # seconds for the screen to stand still for a screenshot
     DIALOG_TIMEOUT = 10  # seconds for the Open dialog to show or to close
+    COPY_TIMEOUT = 10  # seconds for a copy (Ctrl+C) to reach the clipboard
 
     def __init__(self, server, program, prefix=(), workdir=None, env=None):
         """program: a Program; prefix: what runs the program (strace, wine)."""
@@ -197,7 +198,7 @@ class Quendro:
         result = self.server.run("xclip", "-o", "-selection", "clipboard", "-t", "UTF8_STRING", check=False)
         return result.stdout.decode("utf-8", "surrogateescape") if result.returncode == 0 else None
 
-    def copy_all(self, timeout=3.0):
+    def copy_all(self, timeout=None):
         """Select all, copy, and what the clipboard then holds.
 
         A marker of ours holds the clipboard first, so that text left there by
@@ -216,7 +217,7 @@ class Quendro:
                 text = self.clipboard()
                 return (text,) if text is not None and text != marker else None
 
-            return wait_until("the copied text", copied, timeout=timeout)[0]
+            return wait_until("the copied text", copied, timeout=timeout or self.COPY_TIMEOUT)[0]
         finally:
             if holder.poll() is None:
                 holder.terminate()

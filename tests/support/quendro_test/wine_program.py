@@ -58,6 +58,9 @@ class WindowsQuendro(Quendro):
     # Wine's message queues: on a machine with a load of 8 to 12 the 10 s of
     # the Linux program's dialog ran out.
     DIALOG_TIMEOUT = 60
+    # A copy goes through Wine's clipboard thread and then X's selection: on a
+    # busy 2-core machine a copy in the Open dialog's name box took over 3 s.
+    COPY_TIMEOUT = 30
 
     def __init__(self, wine, program, launcher=(), workdir=None):
         """wine: the Session; program: a Program, naming quendro.exe (the
