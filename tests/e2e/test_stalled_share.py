@@ -21,7 +21,7 @@ from quendro_test.desktop import DesktopSession, dialog_kind
 from quendro_test.expected import known_fault
 from quendro_test.output import without_leak_check
 from quendro_test.program import Program, start_for
-from quendro_test.stalling_share import StallingShare, waits_on_share
+from quendro_test.stalling_share import StallingShare, fuse_waits, waits_on_share
 from quendro_test.tools import require_tools
 from quendro_test.waiting import Timeout, wait_until
 from quendro_test.xserver import XServer
@@ -87,7 +87,12 @@ class Harness(unittest.TestCase):
         """Stalls the share, presses "Scegli file" and returns the dialog."""
         self.share.stall()
         started = time.monotonic()
-        dialog = self.app.open_dialog()
+        try:
+            dialog = self.app.open_dialog()
+        except Timeout as none:
+            # Which of the program's threads wait on the share, and on what.
+            raise AssertionError(f"{none}; waiting on the share: {fuse_waits(self.app.pid)} "
+                                 f"(the window's thread is {self.app.pid})\n{self.app.output()}") from None
         shown = time.monotonic() - started
         # Shown at all while the share stalls, its time only told: a dialog
         # that waited on the share would not show before it answered.
