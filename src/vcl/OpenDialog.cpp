@@ -261,6 +261,26 @@ void TOpenDialog::startFrom(const QString& last)
         m_dialog->selectFile(start + QLatin1Char('/') + QFileInfo(last).fileName());
 }
 
+// Between openings Qt's own dialog still follows the folder it showed: when
+// the list there changes (a file gone), it checks the selected or typed name
+// again on this thread, so with that folder on a share that has stopped
+// answering the windows froze while no dialog showed. Once closed, it is left
+// with nothing selected and nothing typed, quietly, so that no change there
+// asks about a name; the next opening starts from the last path (startFrom).
+void TOpenDialog::forgetShownChoice()
+{
+    const FileDialogParts parts(m_dialog);
+    QLineEdit* box = parts.nameBox();
+    QItemSelectionModel* selection =
+        parts.listView() ? parts.listView()->selectionModel() : nullptr;
+    const QSignalBlocker quietBox(box);
+    const QSignalBlocker quietSelection(selection);
+    if (box)
+        box->clear();
+    if (selection)
+        selection->clear();
+}
+
 void TOpenDialog::place()
 {
     QWidget* owner = qobject_cast<QWidget*>(parent());
@@ -282,7 +302,9 @@ bool TOpenDialog::Execute()
             startFrom(QDir::fromNativeSeparators(start));
         place();
         m_desktopChoice.clear();
-        if (dialog->exec() != QDialog::Accepted)
+        const int closed = dialog->exec();
+        forgetShownChoice();
+        if (closed != QDialog::Accepted)
             return false;
         // Qt's own dialog has put the choice to the owner already.
         if (m_desktopChoice.isEmpty() || confirm(m_desktopChoice))

@@ -45,6 +45,7 @@ private:
 
     QFileDialog* ensureDialog();
     void startFrom(const QString& last);
+    void forgetShownChoice();
     void place();
     bool confirm(const QString& path);
 
