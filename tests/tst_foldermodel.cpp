@@ -1,4 +1,5 @@
 #include "TestMain.h"
+#include "vcl/explorer/model/FolderFilter.h"
 #include "vcl/explorer/model/FolderModel.h"
 
 #include <QAbstractItemModelTester>
@@ -27,6 +28,10 @@ private slots:
     void sortKeepsWhatIsHeld();
     void hiddenEntries();
     void liveChanges();
+    void completion_data();
+    void completion();
+    void filter_data();
+    void filter();
 
 private:
     QStringList names() const;
@@ -201,6 +206,69 @@ void TestFolderModel::liveChanges()
     m_model->updateEntry(FolderEntry::make("nuovo", FileKind::Folder, 0, 0));
     QCOMPARE(names().first(), QStringLiteral("nuovo"));
     QCOMPARE(m_model->rowCount(), m_files + 1);
+}
+
+void TestFolderModel::completion_data()
+{
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<int>("most");
+    QTest::addColumn<QStringList>("names");
+
+    // In the listing's order, where numbers go by their value.
+    QTest::newRow("letter case aside")
+        << "NOTA-1" << 5
+        << QStringList{"nota-1.txt", "nota-10.txt", "nota-11.txt", "nota-12.txt", "nota-13.txt"};
+    QTest::newRow("a folder") << "car" << 10 << QStringList{"Cartella"};
+    QTest::newRow("a hidden name") << ".n" << 10 << QStringList{".nascosto"};
+    QTest::newRow("the whole name") << "grande.pdf" << 10 << QStringList{"grande.pdf"};
+    QTest::newRow("nothing typed") << "" << 10 << QStringList{};
+    QTest::newRow("no such name") << "zz" << 10 << QStringList{};
+    QTest::newRow("past the names") << "grande.pdf2" << 10 << QStringList{};
+}
+
+void TestFolderModel::completion()
+{
+    QFETCH(QString, prefix);
+    QFETCH(int, most);
+    QFETCH(QStringList, names);
+    QCOMPARE(m_model->namesStartingWith(prefix, most), names);
+}
+
+void TestFolderModel::filter_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("by suffix, letter case aside")
+        << "*.PDF" << QStringList{"Cartella", "grande.pdf"};
+    QTest::newRow("one character")
+        << "nota-1?.txt" << QStringList{"Cartella",    "nota-10.txt", "nota-11.txt", "nota-12.txt",
+                                        "nota-13.txt", "nota-14.txt", "nota-15.txt", "nota-16.txt",
+                                        "nota-17.txt", "nota-18.txt", "nota-19.txt"};
+    QTest::newRow("folders stay whatever the pattern") << "*.odt" << QStringList{"Cartella"};
+    QTest::newRow("hidden names too") << ".*" << QStringList{"Cartella", ".nascosto"};
+}
+
+void TestFolderModel::filter()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, shown);
+    FolderFilter filter;
+    filter.setSourceModel(m_model.get());
+    filter.setPattern(pattern);
+    QStringList names;
+    for (int row = 0; row < filter.rowCount(); ++row)
+        names << filter.index(row, 0).data().toString();
+    QCOMPARE(names, shown);
+
+    // Sorted through the filter, the folder model sorts, and the filter keeps its rows.
+    filter.sort(int(FolderColumn::Name), Qt::DescendingOrder);
+    QCOMPARE(m_model->index(0, 0).data().toString(), QStringLiteral("Cartella"));
+    QCOMPARE(m_model->index(1, 0).data().toString(),
+             QStringLiteral("nota-%1.txt").arg(m_files - 1));
+    QCOMPARE(filter.rowCount(), shown.size());
+    filter.setPattern({});
+    QCOMPARE(filter.rowCount(), m_model->rowCount());
 }
 
 QUENDRO_TEST_MAIN(TestFolderModel)

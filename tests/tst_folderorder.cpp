@@ -18,6 +18,8 @@ private slots:
     void order();
     void typeOrderIsThatOfTheTypeColumn_data();
     void typeOrderIsThatOfTheTypeColumn();
+    void localeOfTheListing_data();
+    void localeOfTheListing();
 };
 
 namespace {
@@ -147,6 +149,28 @@ void TestFolderOrder::typeOrderIsThatOfTheTypeColumn()
                  qPrintable(typeText(a) + " " + a.displayName() + " / " + typeText(b) + " " +
                             b.displayName()));
     }
+}
+
+void TestFolderOrder::localeOfTheListing_data()
+{
+    QTest::addColumn<QLocale>("system");
+    QTest::addColumn<QLocale>("listed");
+
+    const QLocale italian(QLocale::Italian, QLocale::Italy);
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QTest::newRow("the C locale, which knows no numbers") << QLocale::c() << italian;
+    QTest::newRow("Italian") << italian << italian;
+    QTest::newRow("German") << german << german;
+}
+
+void TestFolderOrder::localeOfTheListing()
+{
+    QFETCH(QLocale, system);
+    QFETCH(QLocale, listed);
+    QCOMPARE(folderLocale(system), listed);
+    // Where the C locale would put "10" before "9".
+    const QCollator collator = folderCollator(folderLocale(system));
+    QVERIFY(collator.compare(QStringLiteral("file9"), QStringLiteral("file10")) < 0);
 }
 
 QUENDRO_TEST_MAIN(TestFolderOrder)

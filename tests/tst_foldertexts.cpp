@@ -14,6 +14,8 @@ class TestFolderTexts : public QObject
 private slots:
     void displayName_data();
     void displayName();
+    void pathText_data();
+    void pathText();
     void size_data();
     void size();
     void type_data();
@@ -60,6 +62,39 @@ void TestFolderTexts::displayName()
     QCOMPARE(entry.displayName(), shown);
     QCOMPARE(entry.decodable, decodable);
     QCOMPARE(entry.name, name);
+}
+
+// What the fields get of a chosen name: every valid character exact, each
+// stray byte as a lone surrogate, so no two names give one text and the
+// bytes come back whole.
+void TestFolderTexts::pathText_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ASCII") << QByteArray("nota.txt") << QStringLiteral("nota.txt");
+    QTest::newRow("UTF-8") << QByteArray("caf\xc3\xa9.txt") << QStringLiteral("café.txt");
+    QTest::newRow("a replacement character, valid")
+        << QByteArray("caf\xef\xbf\xbd.txt") << QStringLiteral("caf\uFFFD.txt");
+    QTest::newRow("backslash and x, valid")
+        << QByteArray("caf\\xE9.txt") << QStringLiteral("caf\\xE9.txt");
+    QTest::newRow("beyond the BMP")
+        << QByteArray("\xf0\x9f\x98\x80.png") << QStringLiteral("😀.png");
+    QTest::newRow("Latin-1") << QByteArray("caf\xe9.txt")
+                             << QStringLiteral("caf") + QChar(0xDCE9) + QStringLiteral(".txt");
+    QTest::newRow("overlong") << QByteArray("\xc0\xaf") << QString(QChar(0xDCC0)) + QChar(0xDCAF);
+    QTest::newRow("an encoded surrogate")
+        << QByteArray("\xed\xb3\xa9") << QString(QChar(0xDCED)) + QChar(0xDCB3) + QChar(0xDCA9);
+    QTest::newRow("cut short at the end")
+        << QByteArray("ab\xe2\x82") << QStringLiteral("ab") + QChar(0xDCE2) + QChar(0xDC82);
+}
+
+void TestFolderTexts::pathText()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, text);
+    QCOMPARE(pathTextOf(name), text);
+    QCOMPARE(pathBytesOf(text), name);
 }
 
 void TestFolderTexts::size_data()

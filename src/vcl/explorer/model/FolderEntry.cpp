@@ -92,3 +92,47 @@ QString displayNameOf(QByteArrayView name, bool* decodable)
     shown += QString::fromUtf8(name.sliced(runStart));
     return shown;
 }
+
+QString pathTextOf(QByteArrayView bytes)
+{
+    QString text;
+    qsizetype runStart = 0;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const qsizetype length = sequenceLength(bytes, at);
+        if (length > 0) {
+            at += length;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.sliced(runStart, at - runStart));
+        const auto byte = static_cast<unsigned char>(bytes[at]);
+        text += QChar(char16_t(0xDC00 + byte));
+        runStart = ++at;
+    }
+    if (runStart == 0)
+        return QString::fromUtf8(bytes);
+    text += QString::fromUtf8(bytes.sliced(runStart));
+    return text;
+}
+
+QByteArray pathBytesOf(QStringView text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    qsizetype runStart = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at].unicode();
+        if (QChar::isHighSurrogate(unit) && at + 1 < text.size() &&
+            QChar::isLowSurrogate(text[at + 1].unicode())) {
+            ++at; // a pair: an ordinary character beyond the BMP
+            continue;
+        }
+        if (unit < 0xDC80 || unit > 0xDCFF)
+            continue;
+        bytes += text.sliced(runStart, at - runStart).toUtf8();
+        bytes += char(unit - 0xDC00);
+        runStart = at + 1;
+    }
+    bytes += text.sliced(runStart).toUtf8();
+    return bytes;
+}

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 // One entry of a folder as the Open dialog lists it, read from the entry's
@@ -40,3 +41,14 @@ bool kindHasSize(FileKind kind);
 // that belongs to none as \xHH (upper-case hex). Sets *decodable, when
 // given, to whether the whole name was valid UTF-8.
 QString displayNameOf(QByteArrayView name, bool* decodable = nullptr);
+
+// A file name's bytes as text that keeps every byte: each run of valid UTF-8
+// as it is, each byte that belongs to none as the lone surrogate
+// U+DC80 + (byte - 0x80), which no valid UTF-8 can encode, so the text of an
+// undecodable name is told apart from every other name's, and every valid
+// character of it is exact (the convention Python calls surrogateescape).
+QString pathTextOf(QByteArrayView bytes);
+
+// The bytes pathTextOf() was made from: UTF-8, each lone surrogate of
+// U+DC80..U+DCFF back to its byte (any other lone surrogate as U+FFFD).
+QByteArray pathBytesOf(QStringView text);

@@ -48,7 +48,16 @@ QIcon lookUp(FileKind kind)
 QIcon FolderIcons::icon(FileKind kind)
 {
     std::optional<QIcon>& icon = m_icons[std::size_t(kind)];
-    if (!icon)
+    if (!icon) {
         icon = lookUp(kind);
+        if (icon->isNull())
+            icon = m_fallbacks[std::size_t(kind)];
+    }
     return *icon;
+}
+
+void FolderIcons::setFallback(FileKind kind, const QIcon& icon)
+{
+    m_fallbacks[std::size_t(kind)] = icon;
+    m_icons[std::size_t(kind)].reset();
 }

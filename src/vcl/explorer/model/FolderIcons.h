@@ -13,7 +13,12 @@ class FolderIcons
 {
 public:
     QIcon icon(FileKind kind);
+    // What a kind shows where the theme has no icon for it (a desktop
+    // without a full icon theme): the widget style's own, say.
+    void setFallback(FileKind kind, const QIcon& icon);
 
 private:
-    std::array<std::optional<QIcon>, std::size_t(FileKind::Other) + 1> m_icons;
+    static constexpr std::size_t kinds = std::size_t(FileKind::Other) + 1;
+    std::array<std::optional<QIcon>, kinds> m_icons;
+    std::array<QIcon, kinds> m_fallbacks;
 };

@@ -3,6 +3,7 @@
 #include "FolderTexts.h"
 
 #include <QFile>
+#include <QFont>
 #include <QSet>
 #include <algorithm>
 
@@ -34,6 +35,7 @@ void FolderModel::setFolder(const QByteArray& folder)
     }
     beginResetModel();
     m_listing.clear();
+    m_folder = folder;
     endResetModel();
 
     m_reader = std::make_unique<FolderReader>();
@@ -153,6 +155,36 @@ void FolderModel::updateEntry(const FolderEntry& entry)
     announceInserted(m_listing.merge(m_listing.batch({entry})));
 }
 
+void FolderModel::setHeaders(const QStringList& headers)
+{
+    m_headers = headers;
+    emit headerDataChanged(Qt::Horizontal, 0, folderColumnCount - 1);
+}
+
+QStringList FolderModel::namesStartingWith(QStringView prefix, int most) const
+{
+    QStringList names;
+    if (prefix.isEmpty())
+        return names;
+    // Most names are ASCII: their first byte tells most of them out without
+    // making a text of every name in a large folder.
+    const QChar first = prefix.front();
+    const bool asciiFirst = first.unicode() < 0x80;
+    const char lower = char(first.toLower().unicode());
+    const char upper = char(first.toUpper().unicode());
+    for (int row = 0; row < rowCount() && names.size() < most; ++row) {
+        const FolderEntry& shown = entry(row);
+        if (shown.name.isEmpty())
+            continue;
+        if (asciiFirst && shown.name.front() != lower && shown.name.front() != upper)
+            continue;
+        QString name = shown.displayName();
+        if (name.startsWith(prefix, Qt::CaseInsensitive))
+            names.append(std::move(name));
+    }
+    return names;
+}
+
 int FolderModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_listing.rowCount() - m_pendingRows;
@@ -186,6 +218,19 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const
         if (column == FolderColumn::Name)
             return m_icons.icon(shown.kind);
         return {};
+    case Qt::FontRole:
+        // A name that is not UTF-8 is marked: its stray bytes show as \xHH.
+        if (column == FolderColumn::Name && !shown.decodable) {
+            QFont italic;
+            italic.setItalic(true);
+            return italic;
+        }
+        return {};
+    case Qt::ToolTipRole:
+        if (column == FolderColumn::Name && !shown.decodable)
+            return QStringLiteral(
+                "Il nome non è in UTF-8: i byte che non lo sono appaiono come \\xHH");
+        return {};
     case Qt::TextAlignmentRole:
         if (column == FolderColumn::Size)
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
@@ -205,6 +250,8 @@ QVariant FolderModel::headerData(int section, Qt::Orientation orientation, int r
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (section >= 0 && section < m_headers.size())
+        return m_headers.at(section);
     switch (FolderColumn(section)) {
     case FolderColumn::Name:
         return QStringLiteral("Nome");

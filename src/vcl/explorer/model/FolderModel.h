@@ -6,6 +6,8 @@
 
 #include <QAbstractTableModel>
 #include <QLocale>
+#include <QStringList>
+#include <QStringView>
 #include <memory>
 #include <vector>
 
@@ -31,12 +33,26 @@ public:
     // one listed before.
     void setFolder(const QByteArray& folder);
     void setFolder(const QString& folder);
+    // The folder listed, as its path's bytes.
+    QByteArray folder() const { return m_folder; }
     bool isLoading() const { return m_loading; }
+
+    // The columns' headings, in FolderColumn's order (Italian ones by default).
+    void setHeaders(const QStringList& headers);
+
+    // The icon a kind of entry shows where the desktop's theme has none.
+    void setFallbackIcon(FileKind kind, const QIcon& icon) { m_icons.setFallback(kind, icon); }
 
     bool showsHidden() const { return m_listing.showsHidden(); }
     void setShowHidden(bool show);
 
     const FolderEntry& entry(int row) const { return m_listing.entry(listingRow(row)); }
+    // The row of the entry of this name, if it is shown.
+    std::optional<int> rowOf(QByteArrayView name) const { return m_listing.rowOf(name); }
+
+    // The names shown that start with prefix, letter case aside, in the
+    // listing's order, at most `most` of them: the name box's completion.
+    QStringList namesStartingWith(QStringView prefix, int most) const;
 
     // What a watch of the folder reports: entries gone, entries new or changed.
     void removeEntries(const QList<QByteArray>& names);
@@ -60,6 +76,8 @@ private:
     int listingRow(int row) const;
 
     QLocale m_locale;
+    QByteArray m_folder;
+    QStringList m_headers;
     FolderListing m_listing;
     std::unique_ptr<FolderReader> m_reader;
     mutable FolderIcons m_icons;

@@ -92,6 +92,13 @@ int compareColumn(const KeyedEntry& a, const KeyedEntry& b, FolderColumn column)
 
 } // namespace
 
+QLocale folderLocale(const QLocale& system)
+{
+    if (system.language() == QLocale::C)
+        return QLocale(QLocale::Italian, QLocale::Italy);
+    return system;
+}
+
 QCollator folderCollator(const QLocale& locale)
 {
     QCollator collator(locale);

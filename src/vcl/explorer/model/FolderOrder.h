@@ -26,6 +26,11 @@ struct FolderSort
 // aside, accents as the locale orders them, the numbers in a name by their
 // value ("nota-2" before "nota-10"). A collator serves one thread: each
 // thread makes its own.
+// The locale a folder is listed in: the user's, and where the user names
+// none (the C locale, whose collation compares code points and knows no
+// numbers) the program's language, Italian.
+QLocale folderLocale(const QLocale& system = QLocale::system());
+
 QCollator folderCollator(const QLocale& locale);
 
 // An entry with its name's collation key, made once when the entry is read,

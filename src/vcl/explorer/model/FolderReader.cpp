@@ -1,5 +1,7 @@
 #include "FolderReader.h"
 
+#include "EntryStatus.h"
+
 #include <QFile>
 #include <QPointer>
 #include <atomic>
@@ -8,7 +10,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
-#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -19,11 +20,6 @@ using Clock = std::chrono::steady_clock;
 // Trivially destroyed, so a thread that ends after main() has returned can
 // still count itself out.
 std::atomic<int> running{0};
-
-qint64 millisecondsOf(const timespec& time)
-{
-    return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
-}
 
 QString errorText(int error)
 {
@@ -100,25 +96,10 @@ void readFolder(const std::shared_ptr<FolderRead>& read, const QByteArray& path,
         const char* name = found->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
             continue;
-        struct stat status = {};
-        if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT) != 0)
+        std::optional<FolderEntry> entry = readEntry(folder, name);
+        if (!entry)
             continue; // gone since the folder named it
-        FileKind kind = fileKindOfMode(status.st_mode);
-        if (S_ISLNK(status.st_mode)) {
-            struct stat target = {};
-            if (::fstatat(folder, name, &target, AT_NO_AUTOMOUNT) != 0) {
-                kind = FileKind::BrokenLink;
-            } else {
-                const FileKind targetKind = fileKindOfMode(target.st_mode);
-                kind = targetKind == FileKind::Folder ? FileKind::LinkToFolder
-                       : targetKind == FileKind::File ? FileKind::LinkToFile
-                                                      : FileKind::LinkToOther;
-                status.st_size = target.st_size;
-                status.st_mtim = target.st_mtim;
-            }
-        }
-        entries.push_back(FolderEntry::make(QByteArray(name), kind, qint64(status.st_size),
-                                            millisecondsOf(status.st_mtim)));
+        entries.push_back(std::move(*entry));
         if (entries.size() >= FolderReader::batchEntries ||
             Clock::now() - since >= FolderReader::batchInterval)
             handOver();
