@@ -1,12 +1,16 @@
 #include "FileKindFixture.h"
 #include "StallingShare.h"
 #include "TestMain.h"
+#include "vcl/explorer/model/FolderEntry.h"
 #include "vcl/explorer/model/PathQuery.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 
 // Facts of paths told from the event loop, and a share that stops answering
 // holding up neither the caller nor the other paths.
@@ -16,6 +20,7 @@ class TestPathQuery : public QObject
 
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void init();
     void facts_data();
     void facts();
@@ -27,7 +32,10 @@ private slots:
     void cleanup() { m_share.resume(); }
 
 private:
+    QByteArray latin1Name() const { return QFile::encodeName(m_latin1.path()) + "/caf\xe9.txt"; }
+
     FileKindFixture m_fixture;
+    QTemporaryDir m_latin1;
     StallingShare m_share;
 };
 
@@ -68,6 +76,15 @@ void TestPathQuery::initTestCase()
     QVERIFY2(m_share.error().isEmpty(), qPrintable(m_share.error()));
     QVERIFY(m_share.put(QStringLiteral("relazione.txt")));
     QVERIFY(m_share.put(QStringLiteral("bilancio.txt")));
+    QVERIFY(m_latin1.isValid());
+    const int fd = ::open(latin1Name().constData(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    QVERIFY(fd >= 0 && ::close(fd) == 0);
+}
+
+// QTemporaryDir removes by names Qt decodes, which this one is not.
+void TestPathQuery::cleanupTestCase()
+{
+    ::unlink(latin1Name().constData());
 }
 
 // A thread counts itself out just after it answers: the counts below start
@@ -94,8 +111,7 @@ void TestPathQuery::facts_data()
     QTest::newRow("missing") << m_fixture.root() + "/manca" << false << false << false;
     QTest::newRow("under a file") << m_fixture.plain() + "/x" << false << false << false;
     QTest::newRow("a file in a share") << m_share.path("relazione.txt") << true << false << false;
-    QTest::newRow("not UTF-8") << QFile::decodeName("/tmp/caf\xe9-manca") << false << false
-                               << false;
+    QTest::newRow("a name not UTF-8") << pathTextOf(latin1Name()) << true << false << false;
 }
 
 // Status only: the pipe would block an open, the device would be read.

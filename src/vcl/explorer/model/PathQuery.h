@@ -25,7 +25,9 @@ struct PathAnswer
 
 // Asks the file system about paths without ever waiting for it: each path
 // on a thread of its own (status only, links followed and not; nothing is
-// opened), the answers told by a signal from the event loop.
+// opened), the answers told by a signal from the event loop. A path's bytes
+// are pathBytesOf() its text, so a name that is not UTF-8, as pathTextOf()
+// gives it, is asked about as it is.
 //
 // A network share that stops answering keeps its thread waiting in the
 // kernel, perhaps for ever. Its path is then remembered, by the whole

@@ -1,6 +1,7 @@
 #include "PathQuestions.h"
 
-#include <QFile>
+#include "FolderEntry.h"
+
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -81,7 +82,7 @@ Asked ask(const std::shared_ptr<Asker>& asker, std::size_t index, const QString&
         question = std::make_shared<Question>();
         question->asked = Clock::now();
         ++running;
-        std::thread([path, question, encoded = QFile::encodeName(path)] {
+        std::thread([path, question, encoded = pathBytesOf(path)] {
             answer(path, question, answerOf(encoded));
             --running;
         }).detach();

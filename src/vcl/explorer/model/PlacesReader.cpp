@@ -1,12 +1,12 @@
 #include "PlacesReader.h"
 
+#include "FolderEntry.h"
 #include "PathQuestions.h"
 #include "rules/Bookmarks.h"
 #include "rules/MountPlaces.h"
 #include "rules/SidebarPlaces.h"
 #include "rules/UserDirs.h"
 
-#include <QFile>
 #include <QPointer>
 #include <QScopeGuard>
 #include <algorithm>
@@ -34,7 +34,7 @@ std::optional<QByteArray> placeFile(const QString& file)
 {
     // Without O_NONBLOCK, opening a named pipe would wait for a writer.
     const int fd =
-        ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        ::open(pathBytesOf(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
     const auto closing = qScopeGuard([fd] { ::close(fd); });
