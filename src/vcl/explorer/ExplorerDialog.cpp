@@ -1,0 +1,642 @@
+#include "ExplorerDialog.h"
+
+#include "AnchoredLayout.h"
+#include "ExplorerTexts.h"
+#include "rules/FolderChain.h"
+#include "rules/NameBoxText.h"
+#include "ui_ExplorerDialog.h"
+#include "vcl/explorer/model/FolderFilter.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDir>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QListView>
+#include <QListWidgetItem>
+#include <QShortcut>
+#include <QStringListModel>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace {
+
+// The most names the name box's completion offers at once.
+constexpr int mostCompletions = 200;
+
+// The texts the type column may hold that are longest, so none is cut.
+const char* const longTypes[] = {"Collegamento a cartella",
+                                 "Collegamento interrotto",
+                                 "Pipe con nome",
+                                 "Scorciatoia",
+                                 "Dispositivo",
+                                 "Socket"};
+
+// Where a place's item keeps its path, and its label.
+constexpr int PathRole = Qt::UserRole + 1;
+constexpr int LabelRole = Qt::UserRole + 2;
+// How many steps from the root a folder of "Cerca in:" lies.
+constexpr int DepthRole = Qt::UserRole + 3;
+
+// "Cerca in:" shows each folder a step further in than the one above it;
+// the names themselves stay as they are, for the box and a screen reader.
+class LookInDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const int depth = index.data(DepthRole).toInt();
+        option->rect.adjust(depth * option->fontMetrics.averageCharWidth() * 2, 0, 0, 0);
+    }
+};
+
+QString joined(const QString& folder, const QString& name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+ExplorerDialog::ExplorerDialog(QWidget* parent)
+    : QDialog(parent), ui(std::make_unique<Ui::ExplorerDialog>()),
+      m_model(new FolderModel(folderLocale(), this)), m_filter(new FolderFilter(this)),
+      m_completions(new QStringListModel(this)), m_completer(new QCompleter(this)),
+      m_watcher(new FolderWatcher(this)), m_query(new PathQuery(this)),
+      m_places(new PlacesReader(this)), m_home(pathTextOf(QFile::encodeName(QDir::homePath())))
+{
+    ui->setupUi(this);
+    new AnchoredLayout(this);
+    m_model->setShowHidden(false);
+    for (const auto& [kind, icon] : {std::pair{FileKind::Folder, QStyle::SP_DirIcon},
+                                     std::pair{FileKind::LinkToFolder, QStyle::SP_DirLinkIcon},
+                                     std::pair{FileKind::LinkToFile, QStyle::SP_FileLinkIcon},
+                                     std::pair{FileKind::LinkToOther, QStyle::SP_FileLinkIcon},
+                                     std::pair{FileKind::BrokenLink, QStyle::SP_FileLinkIcon},
+                                     std::pair{FileKind::File, QStyle::SP_FileIcon},
+                                     std::pair{FileKind::Pipe, QStyle::SP_FileIcon},
+                                     std::pair{FileKind::Socket, QStyle::SP_FileIcon},
+                                     std::pair{FileKind::Device, QStyle::SP_DriveHDIcon},
+                                     std::pair{FileKind::Other, QStyle::SP_FileIcon}})
+        m_model->setFallbackIcon(kind, style()->standardIcon(icon, nullptr, this));
+    m_filter->setSourceModel(m_model);
+    setUpViews();
+    setUpKeys();
+
+    m_completer->setModel(m_completions);
+    m_completer->setCaseSensitivity(Qt::CaseInsensitive);
+    m_completer->setCompletionMode(QCompleter::PopupCompletion);
+    m_completer->setWidget(ui->nameBox);
+    connect(m_completer, qOverload<const QString&>(&QCompleter::activated), ui->nameBox,
+            &QLineEdit::setText);
+
+    connect(m_query, &PathQuery::answered, this, &ExplorerDialog::pathAnswered);
+    connect(m_places, &PlacesReader::placesRead, this, &ExplorerDialog::placesRead);
+    connect(m_places, &PlacesReader::placeState, this, &ExplorerDialog::placeState);
+    connect(m_model, &FolderModel::loaded, this, [this] {
+        showState({});
+        followChanges();
+    });
+    connect(m_watcher, &FolderWatcher::removed, this, [this](const QList<QByteArray>& names) {
+        m_changesMeanwhile.append({names, {}});
+        followChanges();
+    });
+    connect(m_watcher, &FolderWatcher::changed, this, [this](const QList<FolderEntry>& entries) {
+        m_changesMeanwhile.append({{}, entries});
+        followChanges();
+    });
+    connect(m_watcher, &FolderWatcher::overflowed, this, &ExplorerDialog::refresh);
+    connect(m_watcher, &FolderWatcher::folderGone, this,
+            [this] { showState(QStringLiteral("La cartella non esiste più.")); });
+    connect(m_model, &FolderModel::notAnswering, this,
+            [this] { showState(QStringLiteral("La cartella non risponde.")); });
+    connect(m_model, &FolderModel::failed, this, [this](const QString& reason) {
+        showState(QStringLiteral("Impossibile leggere la cartella: %1").arg(reason));
+    });
+
+    translateTexts();
+    ui->backButton->setIcon(style()->standardIcon(QStyle::SP_ArrowBack, nullptr, this));
+    ui->forwardButton->setIcon(style()->standardIcon(QStyle::SP_ArrowForward, nullptr, this));
+    ui->upButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogToParent, nullptr, this));
+    ui->listButton->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView, nullptr, this));
+    ui->detailsButton->setIcon(
+        style()->standardIcon(QStyle::SP_FileDialogDetailedView, nullptr, this));
+    ui->lookInBox->setItemDelegate(new LookInDelegate(ui->lookInBox));
+    ui->nameBox->setFocus();
+    updateButtons();
+}
+
+ExplorerDialog::~ExplorerDialog() = default;
+
+// The form holds the Italian texts; the user's language may have others.
+void ExplorerDialog::translateTexts()
+{
+    setWindowTitle(explorerText("Open"));
+    ui->lookInLabel->setText(explorerText("Look in:"));
+    ui->nameLabel->setText(explorerText("File &name:"));
+    ui->openButton->setText(explorerText("&Open"));
+    ui->cancelButton->setText(explorerText("Cancel"));
+    const auto button = [](QToolButton* button, const char* source, const QKeySequence& keys) {
+        const QString name = explorerText(source);
+        button->setAccessibleName(name);
+        button->setToolTip(keys.isEmpty() ? name
+                                          : QStringLiteral("%1 (%2)").arg(
+                                                name, keys.toString(QKeySequence::NativeText)));
+    };
+    button(ui->backButton, "Back", QKeySequence(Qt::ALT | Qt::Key_Left));
+    button(ui->forwardButton, "Forward", QKeySequence(Qt::ALT | Qt::Key_Right));
+    button(ui->upButton, "Parent Directory", QKeySequence(Qt::ALT | Qt::Key_Up));
+    button(ui->listButton, "List View", {});
+    button(ui->detailsButton, "Detail View", {});
+    m_model->setHeaders({explorerText("Name"), explorerText("Size"), explorerText("Type"),
+                         explorerText("Date Modified")});
+}
+
+void ExplorerDialog::setUpViews()
+{
+    QTreeView* details = ui->detailsView;
+    details->setModel(m_model);
+    ui->listView->setModel(m_model);
+    ui->listView->setSelectionModel(details->selectionModel());
+    details->sortByColumn(0, Qt::AscendingOrder);
+    QHeaderView* header = details->header();
+    header->setSectionsMovable(false);
+    header->setStretchLastSection(false);
+    // Wide enough for a long name, a size, the longest type, a date.
+    const QFontMetrics metrics(details->font());
+    int typeWidth = 0;
+    for (const char* type : longTypes)
+        typeWidth = std::max(typeWidth, metrics.horizontalAdvance(QString::fromUtf8(type)));
+    const int padding = 3 * metrics.averageCharWidth();
+    header->resizeSection(int(FolderColumn::Name), metrics.averageCharWidth() * 30);
+    header->resizeSection(
+        int(FolderColumn::Size),
+        std::max(header->sectionSizeHint(int(FolderColumn::Size)),
+                 metrics.horizontalAdvance(QStringLiteral("999,9 MB")) + padding));
+    header->resizeSection(
+        int(FolderColumn::Type),
+        std::max(header->sectionSizeHint(int(FolderColumn::Type)), typeWidth + padding));
+    header->resizeSection(
+        int(FolderColumn::Modified),
+        std::max(header->sectionSizeHint(int(FolderColumn::Modified)),
+                 metrics.horizontalAdvance(QStringLiteral("31/12/2026 23:59")) + padding));
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(details), static_cast<QAbstractItemView*>(ui->listView)})
+        view->installEventFilter(this);
+    connect(details->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &ExplorerDialog::rowChanged);
+}
+
+void ExplorerDialog::setUpKeys()
+{
+    const auto key = [this](const QKeySequence& keys, auto slot) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this, slot);
+    };
+    key(QKeySequence(Qt::ALT | Qt::Key_Up), &ExplorerDialog::goUp);
+    key(QKeySequence(Qt::ALT | Qt::Key_Left), &ExplorerDialog::goBack);
+    key(QKeySequence(Qt::ALT | Qt::Key_Right), &ExplorerDialog::goForward);
+    key(QKeySequence(Qt::Key_F5), &ExplorerDialog::refresh);
+    key(QKeySequence(Qt::Key_F4), [this] {
+        ui->lookInBox->setFocus();
+        ui->lookInBox->showPopup();
+    });
+    key(QKeySequence(Qt::CTRL | Qt::Key_L), [this] {
+        ui->nameBox->setFocus();
+        ui->nameBox->selectAll();
+    });
+    key(QKeySequence(Qt::CTRL | Qt::Key_H), [this] {
+        m_model->setShowHidden(!m_model->showsHidden());
+        m_filter->invalidate();
+    });
+}
+
+void ExplorerDialog::setConfirmation(std::function<bool(const QString&)> confirm)
+{
+    m_confirm = std::move(confirm);
+}
+
+QLineEdit* ExplorerDialog::nameBox() const
+{
+    return ui->nameBox;
+}
+
+QAbstractItemView* ExplorerDialog::shownView() const
+{
+    if (ui->listView->isVisibleTo(this))
+        return ui->listView;
+    return ui->detailsView;
+}
+
+void ExplorerDialog::startFrom(const QString& last)
+{
+    m_chosen.clear();
+    m_places->read(PlacesReader::userSources());
+    ui->nameBox->clear();
+    m_rowName.clear();
+    if (last.isEmpty()) {
+        if (m_folder.isEmpty())
+            goTo(m_home);
+    } else {
+        const qsizetype slash = last.lastIndexOf(QLatin1Char('/'));
+        const QString folder = slash <= 0 ? QStringLiteral("/") : last.left(slash);
+        if (folder != m_folder || m_model->rowCount() == 0)
+            goTo(folder);
+        ui->nameBox->setText(last.mid(slash + 1));
+    }
+    ui->nameBox->selectAll();
+    ui->nameBox->setFocus();
+}
+
+void ExplorerDialog::goTo(const QString& folder, Remember remember)
+{
+    if (remember == Remember::InHistory)
+        m_history.go(folder);
+    m_folder = folder;
+    m_query->cancel();
+    m_answered = nullptr;
+    setFilter({});
+    m_rowName.clear();
+    showState(QStringLiteral("Lettura della cartella…"));
+    m_changesMeanwhile.clear();
+    const QByteArray bytes = pathBytesOf(folder);
+    m_watcher->watch(bytes);
+    m_model->setFolder(bytes);
+    fillLookIn();
+    updateButtons();
+}
+
+void ExplorerDialog::followChanges()
+{
+    if (m_model->isLoading())
+        return;
+    // In the order told: a name gone and back, or back and gone, ends as it is.
+    for (const Change& change : std::exchange(m_changesMeanwhile, {})) {
+        if (!change.removed.isEmpty())
+            m_model->removeEntries(change.removed);
+        for (const FolderEntry& entry : change.changed)
+            m_model->updateEntry(entry);
+    }
+}
+
+void ExplorerDialog::refresh()
+{
+    goTo(m_folder, Remember::NotInHistory);
+}
+
+void ExplorerDialog::goBack()
+{
+    if (m_history.canGoBack())
+        goTo(m_history.back(), Remember::NotInHistory);
+}
+
+void ExplorerDialog::goForward()
+{
+    if (m_history.canGoForward())
+        goTo(m_history.forward(), Remember::NotInHistory);
+}
+
+void ExplorerDialog::goUp()
+{
+    const QString above = folderAbove(m_folder);
+    if (above != m_folder)
+        goTo(above);
+}
+
+void ExplorerDialog::updateButtons()
+{
+    ui->backButton->setEnabled(m_history.canGoBack());
+    ui->forwardButton->setEnabled(m_history.canGoForward());
+    ui->upButton->setEnabled(folderAbove(m_folder) != m_folder);
+}
+
+void ExplorerDialog::showState(const QString& text)
+{
+    ui->statusLabel->setText(text);
+}
+
+// "Cerca in:" lists the folders from the root down to the one shown, each
+// a step further in, then the places.
+void ExplorerDialog::fillLookIn()
+{
+    QComboBox* box = ui->lookInBox;
+    const QSignalBlocker quiet(box);
+    box->clear();
+    const QStringList chain = foldersFromRoot(m_folder);
+    const QIcon folderIcon = style()->standardIcon(QStyle::SP_DirIcon, nullptr, this);
+    for (qsizetype depth = 0; depth < chain.size(); ++depth) {
+        const QString& path = chain.at(depth);
+        box->addItem(folderIcon, placeName(path), path);
+        box->setItemData(box->count() - 1, int(depth), DepthRole);
+    }
+    box->setCurrentIndex(int(chain.size()) - 1);
+    if (!m_placeList.isEmpty())
+        box->insertSeparator(box->count());
+    for (const Place& place : std::as_const(m_placeList))
+        box->addItem(folderIcon, place.label, place.path);
+}
+
+void ExplorerDialog::lookInChosen(int index)
+{
+    const QString path = ui->lookInBox->itemData(index).toString();
+    if (!path.isEmpty() && path != m_folder)
+        goTo(path);
+}
+
+void ExplorerDialog::placesRead(const QList<Place>& places)
+{
+    m_placeList = places;
+    QListWidget* list = ui->placesList;
+    list->clear();
+    for (const Place& place : places) {
+        const QStyle::StandardPixmap kind = place.path == m_home ? QStyle::SP_DirHomeIcon
+                                            : place.path == QLatin1String("/")
+                                                ? QStyle::SP_DriveHDIcon
+                                                : QStyle::SP_DirIcon;
+        auto* item =
+            new QListWidgetItem(style()->standardIcon(kind, nullptr, this), place.label, list);
+        item->setData(PathRole, place.path);
+        item->setData(LabelRole, place.label);
+        item->setToolTip(place.path);
+    }
+    fillLookIn();
+}
+
+void ExplorerDialog::placeState(const QString& path, PlacesReader::State state)
+{
+    QListWidget* list = ui->placesList;
+    for (int row = 0; row < list->count(); ++row) {
+        QListWidgetItem* item = list->item(row);
+        if (item->data(PathRole).toString() != path)
+            continue;
+        const QString label = item->data(LabelRole).toString();
+        item->setHidden(state == PlacesReader::State::Missing);
+        if (state == PlacesReader::State::NotAnswering) {
+            item->setText(QStringLiteral("%1 (non risponde)").arg(label));
+            item->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+        } else {
+            item->setText(label);
+            item->setData(Qt::ForegroundRole, {});
+        }
+    }
+}
+
+void ExplorerDialog::placeChosen(QListWidgetItem* item)
+{
+    if (!item)
+        return;
+    const QString path = item->data(PathRole).toString();
+    if (!path.isEmpty() && path != m_folder)
+        goTo(path);
+}
+
+void ExplorerDialog::showList()
+{
+    ui->detailsView->hide();
+    ui->listView->show();
+    ui->listButton->setChecked(true);
+    ui->detailsButton->setChecked(false);
+}
+
+void ExplorerDialog::showDetails()
+{
+    ui->listView->hide();
+    ui->detailsView->show();
+    ui->listButton->setChecked(false);
+    ui->detailsButton->setChecked(true);
+}
+
+QModelIndex ExplorerDialog::sourceIndex(const QModelIndex& index) const
+{
+    if (index.model() == m_filter)
+        return m_filter->mapToSource(index);
+    return index;
+}
+
+QString ExplorerDialog::pathOfRow(const QModelIndex& index) const
+{
+    const QModelIndex source = sourceIndex(index);
+    if (!source.isValid())
+        return {};
+    return joined(m_folder, pathTextOf(m_model->entry(source.row()).name));
+}
+
+void ExplorerDialog::rowChanged(const QModelIndex& current)
+{
+    const QModelIndex source = sourceIndex(current);
+    if (!source.isValid())
+        return;
+    const FolderEntry& entry = m_model->entry(source.row());
+    if (entry.isFolderLike())
+        return;
+    m_rowName = entry.name;
+    m_rowText = entry.displayName();
+    ui->nameBox->setText(m_rowText);
+}
+
+void ExplorerDialog::rowActivated(const QModelIndex& index)
+{
+    actOnRow(index);
+}
+
+void ExplorerDialog::actOnRow(const QModelIndex& index)
+{
+    const QModelIndex source = sourceIndex(index);
+    if (!source.isValid())
+        return;
+    const FolderEntry& entry = m_model->entry(source.row());
+    const QString path = joined(m_folder, pathTextOf(entry.name));
+    if (entry.isFolderLike()) {
+        ui->nameBox->clear();
+        goTo(path);
+    } else {
+        choose(path);
+    }
+}
+
+void ExplorerDialog::openClick()
+{
+    const QString typed = ui->nameBox->text();
+    if (typed.isEmpty()) {
+        const QModelIndex current = shownView()->currentIndex();
+        if (current.isValid() && shownView()->selectionModel()->isSelected(current))
+            actOnRow(current);
+        return;
+    }
+    if (!m_rowName.isEmpty() && typed == m_rowText) {
+        choose(joined(m_folder, pathTextOf(m_rowName)));
+        return;
+    }
+    // One name in quotes is the name between them, as in Explorer's dialog,
+    // unless the folder holds an entry named with the quotes and all; any
+    // other text is taken as it stands (rules/NameBoxText.h).
+    if (nameBoxReading(typed) == NameBoxReading::LiterallyIfItNamesAnEntry &&
+        !m_model->rowOf(pathBytesOf(typed))) {
+        const QString inQuotes = typed.mid(1, typed.size() - 2);
+        if (!m_model->isLoading())
+            return actOnTyped(readTypedName(inQuotes, m_folder, m_home));
+        // Not listed yet: the folder is asked.
+        const QString literal = joined(m_folder, typed);
+        return ask(literal, [this, typed, inQuotes](const std::optional<PathAnswer>& answer) {
+            const bool named = answer && (answer->exists || answer->isSymLink);
+            actOnTyped(readTypedName(named ? typed : inQuotes, m_folder, m_home));
+        });
+    }
+    actOnTyped(readTypedName(typed, m_folder, m_home));
+}
+
+void ExplorerDialog::ask(const QString& path, Answered answered)
+{
+    m_answered = std::move(answered);
+    m_query->ask({path});
+}
+
+void ExplorerDialog::actOnTyped(const TypedName& typed)
+{
+    switch (typed.kind) {
+    case TypedName::Kind::Nothing:
+        return;
+    case TypedName::Kind::Folder:
+        ui->nameBox->clear();
+        goTo(typed.path);
+        return;
+    case TypedName::Kind::Filter:
+        if (typed.path != m_folder)
+            goTo(typed.path);
+        setFilter(typed.pattern);
+        return;
+    case TypedName::Kind::Path:
+        break;
+    }
+    // A name of the folder shown is known already; anything else is asked
+    // about on a helper thread, and the answer decides.
+    const qsizetype slash = typed.path.lastIndexOf(QLatin1Char('/'));
+    const QString parent = slash <= 0 ? QStringLiteral("/") : typed.path.left(slash);
+    if (parent == m_folder) {
+        if (const auto row = m_model->rowOf(pathBytesOf(QStringView(typed.path).mid(slash + 1)))) {
+            const FolderEntry& entry = m_model->entry(*row);
+            if (entry.isFolderLike()) {
+                ui->nameBox->clear();
+                goTo(typed.path);
+            } else {
+                choose(typed.path);
+            }
+            return;
+        }
+        if (!m_model->isLoading()) {
+            choose(typed.path); // the whole folder is listed: no such entry
+            return;
+        }
+    }
+    ask(typed.path, [this, path = typed.path](const std::optional<PathAnswer>& answer) {
+        if (answer && answer->isFolder) {
+            ui->nameBox->clear();
+            goTo(path);
+            return;
+        }
+        // A file, a name of no file, or a path that did not answer: an Open
+        // dialog for any file takes it as it reads.
+        choose(path);
+    });
+}
+
+void ExplorerDialog::pathAnswered(const QStringList& paths,
+                                  const std::vector<std::optional<PathAnswer>>& answers)
+{
+    if (paths.size() != 1 || answers.size() != 1 || !m_answered)
+        return;
+    std::exchange(m_answered, nullptr)(answers.front());
+}
+
+void ExplorerDialog::choose(const QString& path)
+{
+    if (m_confirm && !m_confirm(path))
+        return;
+    m_chosen = path;
+    accept();
+}
+
+void ExplorerDialog::setFilter(const QString& pattern)
+{
+    if (pattern == m_pattern)
+        return;
+    m_pattern = pattern;
+    // Only a filter goes through the proxy: a folder of a million files
+    // keeps no second table of rows while nothing is filtered.
+    QAbstractItemModel* shown = pattern.isEmpty() ? static_cast<QAbstractItemModel*>(m_model)
+                                                  : static_cast<QAbstractItemModel*>(m_filter);
+    m_filter->setPattern(pattern);
+    if (ui->detailsView->model() != shown) {
+        ui->detailsView->setModel(shown);
+        ui->listView->setModel(shown);
+        ui->listView->setSelectionModel(ui->detailsView->selectionModel());
+        connect(ui->detailsView->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                &ExplorerDialog::rowChanged);
+    }
+}
+
+void ExplorerDialog::nameEdited(const QString& text)
+{
+    m_rowName.clear();
+    if (text.isEmpty() || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('*')) ||
+        text.contains(QLatin1Char('?'))) {
+        m_completer->popup()->hide();
+        return;
+    }
+    const QStringList names = m_model->namesStartingWith(text, mostCompletions);
+    if (names.isEmpty() || (names.size() == 1 && names.front() == text)) {
+        m_completer->popup()->hide();
+        return;
+    }
+    m_completions->setStringList(names);
+    m_completer->setCompletionPrefix(text);
+    m_completer->complete();
+}
+
+bool ExplorerDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress ||
+        (watched != ui->detailsView && watched != ui->listView))
+        return QDialog::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* view = static_cast<QAbstractItemView*>(watched);
+    switch (key->key()) {
+    case Qt::Key_Backspace:
+        goUp();
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The view would pass Enter on to the dialog's Open button too.
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (view->currentIndex().isValid())
+                actOnRow(view->currentIndex());
+            else
+                openClick();
+            return true;
+        }
+        break;
+    default:
+        if (key->text() == QLatin1String("/") || key->text() == QLatin1String("~")) {
+            ui->nameBox->setFocus();
+            ui->nameBox->setText(key->text());
+            nameEdited(key->text());
+            return true;
+        }
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void ExplorerDialog::done(int result)
+{
+    m_completer->popup()->hide();
+    m_query->cancel();
+    m_answered = nullptr;
+    QDialog::done(result);
+}
