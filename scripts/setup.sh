@@ -9,6 +9,9 @@ packages=(
     # build
     build-essential cmake ninja-build
     qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-svg-dev libgl-dev
+    # whether the desktop shows its own Open dialog, which only Qt's platform
+    # interface tells
+    qt6-base-private-dev
     libfontconfig-dev
     # packaging: the packages' times from the last commit, and their archives
     # rewritten so that one commit makes the same bytes (cmake/PackageTimes.cmake)

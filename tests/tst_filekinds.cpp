@@ -5,14 +5,13 @@
 #include "TestMain.h"
 #include "Watchdog.h"
 #include "platform/Platform.h"
-#include "vcl/FileDialogParts.h"
 #include "vcl/FileKindIconProvider.h"
+#include "vcl/explorer/ExplorerDialog.h"
+#include "vcl/explorer/model/FolderTexts.h"
 
 #include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QFileSystemModel>
 #include <QHash>
 #include <QLineEdit>
 #include <QSet>
@@ -84,7 +83,8 @@ private:
                            (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
                             static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter);
         if (auto* box = qobject_cast<QLineEdit*>(watched); box && enter)
-            return box == FileDialogParts(box->window()).nameBox() && box->text() == m_path;
+            return box->window()->inherits(FileDialogKeys::dialogClass) &&
+                   box == FileDialogKeys::nameBoxOf(box->window()) && box->text() == m_path;
         const bool inList = qobject_cast<QAbstractItemView*>(watched) ||
                             qobject_cast<QAbstractItemView*>(watched->parent());
         return inList && (enter || event->type() == QEvent::MouseButtonDblClick);
@@ -224,19 +224,18 @@ void TestFileKinds::browsingOpensNothing()
     QStringList openWhileShown;
 
     m_form.choose("browsing the fixture", [&](QWidget* widget) {
-        auto* dialog = static_cast<QFileDialog*>(widget);
-        auto* model = dialog->findChild<QFileSystemModel*>();
-        QVERIFY(model);
+        auto* dialog = qobject_cast<ExplorerDialog*>(widget);
+        QVERIFY(dialog);
+        const FolderModel* model = dialog->folderModel();
         for (const QString& folder :
              {fixture.root(), fixture.folderLink(), QStringLiteral("/dev")}) {
-            for (const auto mode : {QFileDialog::List, QFileDialog::Detail}) {
-                dialog->setViewMode(mode);
+            for (const bool list : {true, false}) {
+                list ? dialog->showList() : dialog->showDetails();
                 typeNameAndConfirm(dialog, folder);
-                QTRY_COMPARE(dialog->directory().absolutePath(), folder);
-                const QModelIndex root = model->index(folder);
+                QTRY_COMPARE(dialog->folder(), folder);
                 // Every entry listed with its icon and type, and painted.
-                QTRY_VERIFY(model->rowCount(root) > 0 && !model->canFetchMore(root));
-                QTRY_VERIFY(!model->index(0, 2, root).data().toString().isEmpty());
+                QTRY_VERIFY(model->rowCount() > 0 && !model->isLoading());
+                QVERIFY(!model->index(0, 2).data().toString().isEmpty());
                 dialog->grab();
             }
         }
@@ -250,7 +249,8 @@ void TestFileKinds::browsingOpensNothing()
 void TestFileKinds::listShowsWhatEachEntryIs()
 {
     // The list tells kinds from the status it read while listing, not from a
-    // fresh look at each entry: both must come to the same type and icon.
+    // fresh look at each entry: both must come to the same kind, and each
+    // kind has a type and an icon.
     FileKindFixture fixture;
     QVERIFY2(fixture.error().isEmpty(), qPrintable(fixture.error()));
     QVERIFY(QFile::link(fixture.plain(), fixture.root() + QStringLiteral("/file-link")));
@@ -260,30 +260,27 @@ void TestFileKinds::listShowsWhatEachEntryIs()
     QVERIFY(entries.size() >= 10);
 
     m_form.choose("listing every kind", [&](QWidget* widget) {
-        auto* dialog = static_cast<QFileDialog*>(widget);
-        auto* model = dialog->findChild<QFileSystemModel*>();
-        QVERIFY(model);
+        auto* dialog = qobject_cast<ExplorerDialog*>(widget);
+        QVERIFY(dialog);
+        FolderModel* model = dialog->folderModel();
+        QList<std::pair<QString, FolderEntry>> listed;
         for (const QString& folder : {QStringLiteral("/dev"), fixture.root()}) {
             typeNameAndConfirm(dialog, folder);
-            QTRY_COMPARE(dialog->directory().absolutePath(), folder);
-            QTRY_VERIFY(!model->canFetchMore(model->index(folder)));
+            QTRY_COMPARE(dialog->folder(), folder);
+            if (folder == fixture.root())
+                model->setShowHidden(true);
+            QTRY_VERIFY(!model->isLoading());
+            for (int row = 0; row < model->rowCount(); ++row) {
+                const FolderEntry& entry = model->entry(row);
+                const QString path = folder + QLatin1Char('/') + QString::fromUtf8(entry.name);
+                if (folder == fixture.root() || path == FileKindFixture::device())
+                    listed.append({path, entry});
+            }
         }
-        // The rows by name; Qt finds no index by path for a dangling link.
-        QHash<QString, QModelIndex> rows;
-        const QModelIndex root = model->index(fixture.root());
-        QTRY_COMPARE(model->rowCount(root), entries.size());
-        for (int row = 0; row < model->rowCount(root); ++row)
-            rows.insert(model->fileName(model->index(row, 0, root)), model->index(row, 0, root));
-        QList<std::pair<QString, QModelIndex>> listed;
-        for (const QString& name : entries)
-            listed.append({fixture.root() + QLatin1Char('/') + name, rows.value(name)});
-        listed.append({FileKindFixture::device(), model->index(FileKindFixture::device())});
-        const QAbstractFileIconProvider* icons = dialog->iconProvider();
-        for (const auto& [path, index] : std::as_const(listed)) {
-            const QFileInfo fresh(path);
-            QVERIFY2(index.isValid(), qPrintable(path + QStringLiteral(" not listed")));
-            QCOMPARE(model->type(index), icons->type(fresh));
-            QCOMPARE(model->fileIcon(index).cacheKey(), icons->icon(fresh).cacheKey());
+        QCOMPARE(listed.size(), entries.size() + 1);
+        for (const auto& [path, entry] : std::as_const(listed)) {
+            QCOMPARE(int(entry.kind), int(fileKind(QFileInfo(path))));
+            QVERIFY2(!typeText(entry).isEmpty(), qPrintable(path));
         }
         cancel(dialog);
     });
@@ -371,12 +368,12 @@ void TestFileKinds::linkToFolderIsEnteredAndKeptInThePath()
 
     QString enteredFolder;
     m_form.choose("choosing through a link to a folder", [&](QWidget* widget) {
-        auto* dialog = static_cast<QFileDialog*>(widget);
+        QWidget* dialog = widget;
         // Confirming a folder, or a link to one, goes into it, as in any Open dialog.
         typeNameAndConfirm(dialog, fixture.folderLink());
-        QTRY_COMPARE(dialog->directory().absolutePath(), fixture.folderLink());
+        QTRY_COMPARE(folderShown(dialog), fixture.folderLink());
         QVERIFY(dialog->isVisible());
-        enteredFolder = dialog->directory().absolutePath();
+        enteredFolder = folderShown(dialog);
         confirmPath(dialog, inner, Way::ClickAndEnter);
     });
     QCOMPARE(enteredFolder, fixture.folderLink());

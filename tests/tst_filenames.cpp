@@ -5,7 +5,6 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -215,7 +214,7 @@ void TestFileNames::quotesAroundOneTypedNameAreMarks()
         QVERIFY(createFile(QFile::encodeName(dir.filePath(existing))));
     m_form.choose(QByteArray("typing ") + QTest::currentDataTag(), [&](QWidget* dialog) {
         typeNameAndConfirm(dialog, dir.path());
-        QTRY_COMPARE(static_cast<QFileDialog*>(dialog)->directory().absolutePath(), dir.path());
+        QTRY_COMPARE(FileDialogKeys::folderShown(dialog), dir.path());
         typeNameAndConfirm(dialog, typed);
     });
     QCOMPARE(m_form.confirmations(), 1);

@@ -116,7 +116,7 @@ void TestForm1::cancelChangesNothing()
     m_form.chooseTyped(path);
     // A cancelled dialog leaves even a name typed into it unused.
     m_form.choose([this](QWidget* dialog) {
-        QTest::keyClicks(FileDialogParts(dialog).nameBox(), QStringLiteral("altro"));
+        QTest::keyClicks(nameBoxOf(dialog), QStringLiteral("altro"));
         cancel(dialog);
     });
     QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));
@@ -136,10 +136,9 @@ void TestForm1::secondChoiceOverwritesAndReopensAtLastPath()
     QString reopenedDir;
     QString reopenedName;
     m_form.choose([&](QWidget* widget) {
-        auto* dialog = static_cast<QFileDialog*>(widget);
-        reopenedDir = dialog->directory().absolutePath();
-        reopenedName = nameBoxText(dialog);
-        typeNameAndConfirm(dialog, second);
+        reopenedDir = folderShown(widget);
+        reopenedName = nameBoxText(widget);
+        typeNameAndConfirm(widget, second);
     });
     QCOMPARE(reopenedDir, QFileInfo(first).absolutePath());
     QCOMPARE(reopenedName, QStringLiteral("uno.txt"));
@@ -288,7 +287,7 @@ void TestForm1::faultInsideDialogConfirmationKeepsDialogUsable()
     QString shown;
     bool dialogStillOpen = false;
     ModalDriver driver;
-    driver.onNext("QFileDialog", [&](QWidget* dialog) {
+    driver.onNext(FileDialogKeys::dialogClass, [&](QWidget* dialog) {
         driver.onNext("QMessageBox", [&, dialog](QWidget* box) {
             shown = static_cast<QMessageBox*>(box)->text();
             QTest::keyClick(box, Qt::Key_Return);

@@ -11,6 +11,10 @@
 #include <QLineEdit>
 #include <QWidget>
 
+#ifndef Q_OS_WIN
+#include "vcl/explorer/ExplorerDialog.h"
+#endif
+
 #include <chrono>
 #include <cstdio>
 
@@ -69,12 +73,40 @@ private:
                 trace("namebox", rectIn(window, box));
             watchListing(dialog);
         }
+#ifndef Q_OS_WIN
+        if (auto* dialog = qobject_cast<ExplorerDialog*>(window)) {
+            trace("filelist", rectIn(window, dialog->shownView()->viewport()));
+            trace("namebox", rectIn(window, dialog->nameBox()));
+            watchListing(dialog->folderModel());
+        }
+#endif
     }
 
     static QString rectIn(QWidget* window, QWidget* child)
     {
         return rectText(QRect(child->mapTo(window, QPoint(0, 0)), child->size()));
     }
+
+#ifndef Q_OS_WIN
+    // The program's own dialog merges each batch into its sorted place: the
+    // rows are sorted whenever they are shown, and the listing is complete
+    // once the folder is read.
+    static void watchListing(FolderModel* model)
+    {
+        if (model->property("quendroTraced").toBool())
+            return;
+        model->setProperty("quendroTraced", true);
+        const auto folder = [model] { return QString::fromLocal8Bit(model->folder()); };
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [model, folder] {
+            trace("rows", QString::number(model->rowCount()) + QLatin1Char(' ') + folder());
+        });
+        QObject::connect(model, &FolderModel::loaded, model, [model, folder] {
+            const QString rows = QString::number(model->rowCount()) + QLatin1Char(' ') + folder();
+            trace("sorted", rows);
+            trace("listed", rows);
+        });
+    }
+#endif
 
     static void watchListing(QFileDialog* dialog)
     {

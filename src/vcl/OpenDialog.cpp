@@ -23,6 +23,34 @@
 #include <QSignalBlocker>
 #include <QWidget>
 
+#ifndef Q_OS_WIN
+#include "vcl/explorer/ExplorerDialog.h"
+
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformtheme.h>
+#endif
+
+namespace {
+
+// Whether Qt shows a desktop's own Open dialog (GNOME's through its GTK
+// theme, the portal's) in place of its own widgets, as QFileDialog asks it.
+// Where it shows its own, the program shows its own instead: Qt's lists a
+// folder on the window's thread, sorting it again after every batch, and
+// leaves out names that are not UTF-8. Windows always has the system's.
+bool programsOwnDialog()
+{
+#ifdef Q_OS_WIN
+    return false;
+#else
+    if (QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs))
+        return true;
+    const QPlatformTheme* theme = QGuiApplicationPrivate::platformTheme();
+    return !theme || !theme->usePlatformNativeDialog(QPlatformTheme::FileDialog);
+#endif
+}
+
+} // namespace
+
 // Qt's file dialog, with one change: a confirmed choice is put to the owner
 // before the dialog closes.
 //
@@ -184,10 +212,22 @@ TOpenDialog::TOpenDialog(QWidget* parent) : QObject(parent) {}
 TOpenDialog::~TOpenDialog()
 {
     delete m_dialog;
+#ifndef Q_OS_WIN
+    delete m_explorer;
+#endif
 }
 
 QFileDialog* TOpenDialog::dialog() const
 {
+    return m_dialog;
+}
+
+QDialog* TOpenDialog::window() const
+{
+#ifndef Q_OS_WIN
+    if (m_explorer)
+        return m_explorer;
+#endif
     return m_dialog;
 }
 
@@ -281,26 +321,45 @@ void TOpenDialog::forgetShownChoice()
         selection->clear();
 }
 
-void TOpenDialog::place()
+void TOpenDialog::place(QDialog* dialog)
 {
     QWidget* owner = qobject_cast<QWidget*>(parent());
-    QScreen* screen = owner ? owner->screen() : m_dialog->screen();
+    QScreen* screen = owner ? owner->screen() : dialog->screen();
     if (!screen)
         return;
-    if (!m_dialog->testAttribute(Qt::WA_Resized))
-        m_dialog->adjustSize();
-    m_dialog->move(
-        openDialogPosition(screen->availableGeometry(), m_dialog->frameGeometry().size()));
+    if (!dialog->testAttribute(Qt::WA_Resized))
+        dialog->adjustSize();
+    dialog->move(openDialogPosition(screen->availableGeometry(), dialog->frameGeometry().size()));
+}
+
+// The program's own dialog, built at the first click: it asks the owner
+// itself before it closes on a choice.
+bool TOpenDialog::executeOwn()
+{
+#ifdef Q_OS_WIN
+    return false;
+#else
+    if (!m_explorer) {
+        m_explorer = new ExplorerDialog(qobject_cast<QWidget*>(parent()));
+        m_explorer->setObjectName(objectName() + QStringLiteral("Window"));
+        m_explorer->setConfirmation([this](const QString& path) { return confirm(path); });
+    }
+    m_explorer->startFrom(QDir::fromNativeSeparators(m_fileName));
+    place(m_explorer);
+    return m_explorer->exec() == QDialog::Accepted;
+#endif
 }
 
 bool TOpenDialog::Execute()
 {
+    if (programsOwnDialog())
+        return executeOwn();
     QFileDialog* dialog = ensureDialog();
     QString start = m_fileName;
     for (;;) {
         if (!start.isEmpty())
             startFrom(QDir::fromNativeSeparators(start));
-        place();
+        place(dialog);
         m_desktopChoice.clear();
         const int closed = dialog->exec();
         forgetShownChoice();

@@ -5,7 +5,9 @@
 #include <QString>
 #include <memory>
 
+class ExplorerDialog;
 class FileKindIconProvider;
+class QDialog;
 class QFileDialog;
 class QWidget;
 
@@ -29,8 +31,11 @@ public:
     // last confirmed path otherwise (empty before the first one).
     QString FileName() const;
 
-    // The dialog window, while it exists (for placing and driving it).
+    // Qt's dialog window, while it exists (for placing and driving it);
+    // none where the program's own dialog shows.
     QFileDialog* dialog() const;
+    // Whichever dialog window shows, while it exists.
+    QDialog* window() const;
 
 signals:
     // Raised on confirmation, before the dialog closes; a handler that sets
@@ -44,13 +49,15 @@ private:
     friend class Window;
 
     QFileDialog* ensureDialog();
+    bool executeOwn();
+    void place(QDialog* dialog);
     void startFrom(const QString& last);
     void forgetShownChoice();
-    void place();
     bool confirm(const QString& path);
 
     std::unique_ptr<FileKindIconProvider> m_icons;
     QPointer<QFileDialog> m_dialog;
+    QPointer<ExplorerDialog> m_explorer; // the program's own, on Linux
     QString m_fileName;
     QString m_pending;
     bool m_confirming = false;

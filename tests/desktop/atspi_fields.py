@@ -36,6 +36,12 @@ def labels_of(accessible):
     return names
 
 
+def parts_of(accessible):
+    """Each named part below accessible, by role, for a failure to name."""
+    found = pyatspi.findAllDescendants(accessible, lambda o: bool(o.name))
+    return sorted(f"{o.getRoleName()} '{o.name}'" for o in found)
+
+
 def center(accessible):
     box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     return box.x + box.width // 2, box.y + box.height // 2
@@ -103,18 +109,55 @@ def run(quendro, out):
 
         click(find(app, pyatspi.ROLE_PUSH_BUTTON, "Scegli file"))
         dialog = wait_for("the Open dialog", lambda: find(app, pyatspi.ROLE_DIALOG, "Apri"))
-        wait_for("the focus in the dialog's name box", lambda: pyatspi.findDescendant(
+        name_box = wait_for("the focus in the dialog's name box", lambda: pyatspi.findDescendant(
             dialog, lambda o: o.getRole() == pyatspi.ROLE_TEXT
             and o.getState().contains(pyatspi.STATE_FOCUSED)))
+        expect(name_box.name == "Nome file", f"the name box is named {name_box.name!r}")
+        # Every control by its Italian name, as the dialog's form names them.
+        for role, part in ((pyatspi.ROLE_LABEL, "Cerca in:"),
+                           (pyatspi.ROLE_LABEL, "Nome file:"),
+                           (pyatspi.ROLE_PUSH_BUTTON, "Indietro"),
+                           (pyatspi.ROLE_PUSH_BUTTON, "Avanti"),
+                           (pyatspi.ROLE_PUSH_BUTTON, "Livello superiore"),
+                           (pyatspi.ROLE_CHECK_BOX, "Elenco"),
+                           (pyatspi.ROLE_CHECK_BOX, "Dettagli"),
+                           (pyatspi.ROLE_LIST, "Risorse"),
+                           (pyatspi.ROLE_PUSH_BUTTON, "Apri"),
+                           (pyatspi.ROLE_PUSH_BUTTON, "Annulla")):
+            expect(find(dialog, role, part) is not None,
+                   f"the Open dialog has no {role} '{part}'; it has {parts_of(dialog)}")
+        # The rows are readable: the list shows the home folder, where the
+        # program's own folders are.
+        rows = wait_for("the list of files", lambda: pyatspi.findDescendant(
+            dialog, lambda o: o.getRole() in (pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TREE)
+            and o.name == "File"))
+        table = rows.queryTable()
+        headings = [table.getColumnDescription(c) for c in range(4)]
+        expect(headings == ["Nome", "Dimensione", "Tipo", "Ultima modifica"],
+               f"the list's columns are {headings}")
+        # The folder typed and Enter: the dialog goes there, and its row reads
+        # as the columns show it.
+        xdotool("type", "--delay", "20", folder)
+        xdotool("key", "Return")
+
+        def row_cells():
+            table = rows.queryTable()
+            for row in range(table.nRows):
+                cells = [table.getAccessibleAt(row, c).name for c in range(table.nColumns)]
+                if cells and cells[0] == name:
+                    return cells
+            return None
+        cells = wait_for("the chosen file's row", row_cells)
+        expect(cells[1:3] == ["6 byte", "File TXT"] and cells[3],
+               f"the chosen file's row reads {cells}")
+        expect(text_of(name_box) == "", f"the name box still reads {text_of(name_box)!r}")
         xdotool("type", "--delay", "20", chosen)
-        # As a user does: Enter once the dialog has offered its completion.
-        wait_for("the completion list under the name box",
-                 lambda: len(visible_windows(program.pid)) == 3)
+        wait_for("the typed path in the name box", lambda: text_of(name_box) == chosen)
         screenshot(out, "atspi-2-dialog.png")
         xdotool("key", "Return")
         wait_for("the chosen path in the path field",
                  lambda: text_of(fields["Percorso completo"]) == chosen)
-        wait_for("the dialog and its completion list to go",
+        wait_for("the dialog to go",
                  lambda: len(visible_windows(program.pid)) == 1)
         expect(text_of(fields["Nome del file"]) == name,
                f"the name field reads {text_of(fields['Nome del file'])!r}, not {name!r}")

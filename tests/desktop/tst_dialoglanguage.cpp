@@ -1,10 +1,9 @@
 #include "FormUnderTest.h"
 #include "TestMain.h"
-#include "vcl/FileDialogParts.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QDialogButtonBox>
-#include <QFileDialog>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -40,7 +39,8 @@ struct Expected
     QList<std::pair<const char*, const char*>> texts; // part of the dialog, its text
 };
 
-// As qtbase's translations have them; mnemonic markers are left out.
+// As qtbase's translations have them, and in Italian as the Italian
+// Explorer dialog has them; mnemonic markers are left out.
 const QList<Expected> expectations = {
     {"it_IT",
      QLocale::Italian,
@@ -48,7 +48,7 @@ const QList<Expected> expectations = {
       {"open", "Apri"},
       {"cancel", "Annulla"},
       {"look in", "Cerca in:"},
-      {"file name", "Nome del file:"},
+      {"file name", "Nome file:"},
       {"name column", "Nome"}}},
     {"de_DE",
      QLocale::German,
@@ -88,20 +88,22 @@ QString textOf(const QLabel* label)
     return label ? plain(label->text()) : QStringLiteral("<missing>");
 }
 
-QMap<QString, QString> textsOf(QFileDialog* dialog)
+// The parts by their names in the dialog's form.
+QMap<QString, QString> textsOf(QWidget* dialog)
 {
     QMap<QString, QString> texts;
     texts[QStringLiteral("title")] = dialog->windowTitle();
-    const FileDialogParts parts(dialog);
-    if (QDialogButtonBox* box = parts.buttons()) {
-        if (QPushButton* open = box->button(QDialogButtonBox::Open))
-            texts[QStringLiteral("open")] = plain(open->text());
-        if (QPushButton* cancel = box->button(QDialogButtonBox::Cancel))
-            texts[QStringLiteral("cancel")] = plain(cancel->text());
-    }
-    texts[QStringLiteral("look in")] = textOf(parts.lookInLabel());
-    texts[QStringLiteral("file name")] = textOf(parts.nameLabel());
-    if (QAbstractItemView* view = parts.detailView())
+    const auto text = [dialog](const char* name) {
+        const auto* button = dialog->findChild<QAbstractButton*>(QLatin1String(name));
+        if (button)
+            return plain(button->text());
+        return textOf(dialog->findChild<QLabel*>(QLatin1String(name)));
+    };
+    texts[QStringLiteral("open")] = text("openButton");
+    texts[QStringLiteral("cancel")] = text("cancelButton");
+    texts[QStringLiteral("look in")] = text("lookInLabel");
+    texts[QStringLiteral("file name")] = text("nameLabel");
+    if (const auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("detailsView")))
         texts[QStringLiteral("name column")] =
             view->model()->headerData(0, Qt::Horizontal).toString();
     return texts;
@@ -120,8 +122,8 @@ void TestDialogLanguage::initTestCase()
     // The dialog as the user meets it: opened by "Scegli file", then cancelled.
     QVERIFY(m_form.start());
     m_form.choose([this](QWidget* dialog) {
-        m_dialogTexts = textsOf(static_cast<QFileDialog*>(dialog));
-        static_cast<QFileDialog*>(dialog)->reject();
+        m_dialogTexts = textsOf(dialog);
+        static_cast<QDialog*>(dialog)->reject();
     });
     QVERIFY(!m_dialogTexts.isEmpty());
 }

@@ -2,7 +2,7 @@
 """Each Open dialog a Linux desktop may show, driven with real keys in Xvfb.
 
 QUENDRO_DIALOG picks which:
-  qt      Qt's own dialog (no desktop, no platform theme)
+  own     the program's own dialog (no desktop, no platform theme)
   gtk     GNOME's, through Qt's GTK platform theme (QT_QPA_PLATFORMTHEME=gtk3)
   portal  the desktop portal's (QT_QPA_PLATFORMTHEME=xdgdesktopportal), shown
           by xdg-desktop-portal-gtk on the test's own session bus
@@ -129,7 +129,7 @@ class OpenDialog(unittest.TestCase):
         return lambda: not self.server.x.is_viewable(dialog.id)
 
     def confirm(self, app, dialog, path):
-        if KIND_NAME == "qt":
+        if KIND_NAME == "own":
             app.confirm(dialog, expect_completion=os.path.isfile(path))
         else:
             self.press_until(app, dialog, ("Return",), self.closed(dialog), "the Open dialog to close")
@@ -175,7 +175,7 @@ class OpenDialog(unittest.TestCase):
         chosen = self.folder / CHOSEN
         # A desktop's dialog runs code of its own in the program (GTK, and
         # Qt's GTK plugin): each call's stack tells whose an opening is.
-        watched = () if KIND_NAME == "qt" else (chosen, self.folder, self.folder / PIPE)
+        watched = () if KIND_NAME == "own" else (chosen, self.folder, self.folder / PIPE)
         app = self.start("choice", watched)
 
         with step(self, app, "cancel before any choice changes nothing"):
@@ -228,7 +228,7 @@ class OpenDialog(unittest.TestCase):
 
     def test_typed_names(self):
         # (what, path, shown) where shown is None when the dialog refuses it.
-        desktop = KIND_NAME != "qt"
+        desktop = KIND_NAME != "own"
         rows = [
             ("a name of no file in an existing folder", self.folder / "nuovo documento.txt", True),
             ("a name in a folder that does not exist", Path("/quendro-e2e-nessuna/lettera.txt"), not desktop),
@@ -265,7 +265,7 @@ class OpenDialog(unittest.TestCase):
         # Typing the path may have read the folder already, to complete it. Qt's
         # dialog reads a folder once and then follows its changes; a desktop's
         # dialog reads it again when it goes there.
-        listings = 0 if KIND_NAME == "qt" else folder_listings(app.dialog_trace, self.folder)
+        listings = 0 if KIND_NAME == "own" else folder_listings(app.dialog_trace, self.folder)
         self.press_until(app, dialog, ("Return",), self.listed(app, listings), "the folder to be listed")
         self.shot(app, "listing", settled=True)
         self.cancel(app, dialog)
@@ -282,7 +282,7 @@ class OpenDialog(unittest.TestCase):
                   f"an extension while listing", file=sys.stderr)
             touching = accesses.touching(str(self.folder / PIPE))
             self.assertEqual(touching, [], f"{who} opened the named pipe:\n{FileAccesses.describe(touching)}")
-            if KIND_NAME == "qt":
+            if KIND_NAME == "own":
                 self.assertEqual(opened, [], f"{who} opened files to list them")
 
 

@@ -6,7 +6,7 @@ again everything is as before.
 The share is a real FUSE mount (quendro_test.stalling_share) that blocks
 every call on it while stalled, as an NFS, SMB or sshfs share does while its
 server is away. QUENDRO_DIALOG picks the dialog, as for test_open_dialogs.py:
-qt (Qt's own), gtk (GNOME's, through Qt's GTK theme) or portal (the desktop
+own (the program's own), gtk (GNOME's, through Qt's GTK theme) or portal (the desktop
 portal's). Screenshots: <shots>/stalled-share-<kind>-*.png.
 """
 
@@ -18,7 +18,6 @@ from pathlib import Path
 
 from quendro_test import desktop as desktop_session
 from quendro_test.desktop import DesktopSession, dialog_kind
-from quendro_test.expected import known_fault
 from quendro_test.output import without_leak_check
 from quendro_test.program import Program, start_for
 from quendro_test.stalling_share import StallingShare, fuse_waits, waits_on_share
@@ -130,15 +129,55 @@ class StalledShare(Harness):
         self.assertEqual(self.app.wait_exit(timeout=30), 0)
 
 
-@unittest.skipUnless(KIND_NAME == "qt", "about Qt's own dialog")
-class StalledShareInQtsDialog(Harness):
-    def test_dialog_opens_above_the_stalled_share_and_answers(self):
+@unittest.skipUnless(KIND_NAME == "own", "about the program's own dialog")
+class StalledShareInOwnDialog(Harness):
+    """The program's own dialog asks the file system nothing on the window's
+    thread: it opens in the stalled folder, says it does not answer, and
+    lets the user go elsewhere, type a name or cancel."""
+
+    def answers(self, dialog, what):
+        """The dialog still answers: a key changes the name box at once."""
+        self.app.focus(dialog)
+        self.app.key("ctrl+l")
+        self.app.type("x")
+        self.assertEqual(self.app.copy_all(), "x", f"the name box after {what}")
+        self.assertFalse(waits_on_share(self.app.pid), f"the window's thread waits on the share ({what})")
+
+    def test_a_name_typed_in_the_stalled_folder_is_taken_as_typed(self):
         dialog = self.open_dialog_stalled()
-        # It opened in the folder that holds the share, the nearest that
-        # answers, with the last name gone: a name typed there is read there.
+        self.app.screenshot(f"stalled-share-{KIND_NAME}-not-answering", still=True)
         self.app.enter_name(dialog, "altro.txt")
         self.app.confirm(dialog)
-        self.assertEqual(self.app.fields(), (str(self.base / "altro.txt"), "altro.txt"))
+        self.assertEqual(self.app.fields(), (str(self.share.mount / "altro.txt"), "altro.txt"))
+
+    def test_going_elsewhere_while_the_folder_does_not_answer(self):
+        dialog = self.open_dialog_stalled()
+        # Up to the folder holding the share, which answers at once although
+        # the share's read still waits; and a name chosen there.
+        self.app.focus(dialog)
+        self.app.key("alt+Up")
+        self.answers(dialog, "Alt+Up")
+        (self.base / "qui.txt").write_text("ciao\n")
+        self.app.enter_name(dialog, "qui.txt")
+        self.app.confirm(dialog, expect_completion=True)
+        self.assertEqual(self.app.fields(), (str(self.base / "qui.txt"), "qui.txt"))
+
+    def test_back_forward_and_typing_into_the_share(self):
+        dialog = self.open_dialog_stalled()
+        for keys, what in ((("alt+Up",), "Alt+Up"), (("alt+Left",), "Back into the share"),
+                           (("alt+Right",), "Forward"), (("F5",), "F5")):
+            self.app.focus(dialog)
+            self.app.key(*keys)
+            self.answers(dialog, what)
+        # A folder path into the share, typed and confirmed, and the share's
+        # name typed key by key (completion reads only what was listed).
+        self.app.enter_name(dialog, f"{self.share.mount}/")
+        self.app.key("Return")
+        self.answers(dialog, "the share's path and Enter")
+        self.app.enter_name(dialog, "../share/rel")
+        self.answers(dialog, "typing into the share")
+        self.app.cancel_with_escape(dialog)
+        self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
 
     def test_a_choice_confirmed_as_the_share_stalls_is_taken_as_typed(self):
         # The dialog opens in the share's folder while it answers; the share
@@ -149,24 +188,6 @@ class StalledShareInQtsDialog(Harness):
         self.app.confirm(dialog)
         self.assertFalse(waits_on_share(self.app.pid), "the window's thread waits on the share")
         self.assertEqual(self.app.fields(), (str(self.share.mount / "nuovo.txt"), "nuovo.txt"))
-
-    def test_typing_the_shares_name(self):
-        # Qt's own dialog asks the file system on the window's thread at each
-        # key (its completer, its Open button's state, the list's selection of
-        # the typed name): the name of the stalled share is enough to freeze it.
-        dialog = self.open_dialog_stalled()
-        self.app.focus(dialog)
-        self.app.type("share")
-        with known_fault("Qt's file dialog asks about a typed name on the window's thread"):
-            try:
-                self.app.cancel_with_escape(dialog)
-            except Timeout as stuck:
-                raise AssertionError(f"the dialog does not answer: {stuck}") from None
-        # Once the share answers, the dialog goes on as if nothing happened.
-        self.share.resume()
-        if self.app.dialog():
-            self.app.cancel_with_escape(dialog)
-        self.assertEqual(self.app.fields(), (str(self.chosen), "relazione.txt"))
 
 
 if __name__ == "__main__":

@@ -12,9 +12,35 @@
 #include <QPointer>
 #include <QTest>
 
+#ifndef Q_OS_WIN
+#include "vcl/explorer/ExplorerDialog.h"
+#endif
+
+#ifdef Q_OS_WIN
+const char* const FileDialogKeys::dialogClass = "QFileDialog";
+#else
+const char* const FileDialogKeys::dialogClass = "ExplorerDialog";
+#endif
+
 namespace {
+#ifndef Q_OS_WIN
+ExplorerDialog* explorer(QWidget* dialog)
+{
+    return qobject_cast<ExplorerDialog*>(dialog);
+}
+#else
+QWidget* explorer(QWidget*)
+{
+    return nullptr;
+}
+#endif
+
 QLineEdit* nameBox(QWidget* dialog)
 {
+#ifndef Q_OS_WIN
+    if (ExplorerDialog* own = explorer(dialog))
+        return own->nameBox();
+#endif
     QLineEdit* box = FileDialogParts(dialog).nameBox();
     if (!box)
         qFatal("the file dialog has no name box");
@@ -43,17 +69,28 @@ QLineEdit* emptiedNameBox(QWidget* dialog)
 // The list the dialog shows now: the plain list or the detailed one.
 QAbstractItemView* fileList(QWidget* dialog)
 {
+#ifndef Q_OS_WIN
+    if (ExplorerDialog* own = explorer(dialog))
+        return own->shownView();
+#endif
     QAbstractItemView* view = FileDialogParts(dialog).shownView();
     if (!view)
         qFatal("the file dialog has no file list");
     return view;
 }
 
-QModelIndex listed(QAbstractItemView* view, const QString& path)
+QModelIndex listed(QWidget* dialog, QAbstractItemView* view, const QString& path)
 {
     const QAbstractItemModel* model = view->model();
     for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
         const QModelIndex index = model->index(row, 0, view->rootIndex());
+#ifndef Q_OS_WIN
+        if (ExplorerDialog* own = explorer(dialog)) {
+            if (own->pathOfRow(index) == path)
+                return index;
+            continue;
+        }
+#endif
         if (index.data(QFileSystemModel::FilePathRole).toString() == path)
             return index;
     }
@@ -62,16 +99,16 @@ QModelIndex listed(QAbstractItemView* view, const QString& path)
 
 void pickInList(QWidget* dialog, const QString& path, bool doubleClick)
 {
-    auto* fileDialog = static_cast<QFileDialog*>(dialog);
-    const QString folder = QFileInfo(path).path();
-    if (fileDialog->directory().absolutePath() != folder) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QString folder = slash <= 0 ? QStringLiteral("/") : path.left(slash);
+    if (FileDialogKeys::folderShown(dialog) != folder) {
         FileDialogKeys::typeNameAndConfirm(dialog, folder);
-        if (!QTest::qWaitFor([&] { return fileDialog->directory().absolutePath() == folder; }))
+        if (!QTest::qWaitFor([&] { return FileDialogKeys::folderShown(dialog) == folder; }))
             qFatal("the file dialog did not go to the folder");
     }
     QAbstractItemView* view = fileList(dialog);
     QModelIndex index;
-    if (!QTest::qWaitFor([&] { return (index = listed(view, path)).isValid(); })) {
+    if (!QTest::qWaitFor([&] { return (index = listed(dialog, view, path)).isValid(); })) {
         QStringList names;
         for (int row = 0; row < view->model()->rowCount(view->rootIndex()); ++row)
             names << view->model()->index(row, 0, view->rootIndex()).data().toString();
@@ -87,6 +124,20 @@ void pickInList(QWidget* dialog, const QString& path, bool doubleClick)
         QTest::keyClick(view, Qt::Key_Return);
 }
 } // namespace
+
+QLineEdit* FileDialogKeys::nameBoxOf(QWidget* dialog)
+{
+    return nameBox(dialog);
+}
+
+QString FileDialogKeys::folderShown(QWidget* dialog)
+{
+#ifndef Q_OS_WIN
+    if (ExplorerDialog* own = explorer(dialog))
+        return own->folder();
+#endif
+    return static_cast<QFileDialog*>(dialog)->directory().absolutePath();
+}
 
 void FileDialogKeys::typeText(QWidget* widget, const QString& text)
 {
@@ -129,6 +180,9 @@ std::function<void(QWidget*)> FileDialogKeys::closingAfter(std::function<void(QW
     return [action = std::move(action)](QWidget* dialog) {
         const QPointer<QWidget> guard = dialog;
         action(dialog);
+        // The program's own dialog takes a typed path once a helper thread
+        // has said what it is: it closes a moment after the key.
+        QTest::qWaitFor([&guard] { return !guard || !guard->isVisible(); }, 10000);
         if (guard && guard->isVisible())
             static_cast<QDialog*>(dialog)->reject();
     };

@@ -4,10 +4,18 @@
 #include <QString>
 #include <functional>
 
+class QLineEdit;
 class QWidget;
 
-// What a user does in Qt's own file dialog, by keys and by mouse.
+// What a user does in the Open dialog, by keys and by mouse: the program's
+// own on Linux, Qt's own where the Windows build runs off screen.
 namespace FileDialogKeys {
+// The class of the Open dialog's window, for ModalDriver::onNext().
+extern const char* const dialogClass;
+// The dialog's name box.
+QLineEdit* nameBoxOf(QWidget* dialog);
+// The folder the dialog shows.
+QString folderShown(QWidget* dialog);
 // Types text into the dialog's name box, replacing what is there, and presses Enter.
 void typeNameAndConfirm(QWidget* dialog, const QString& text);
 // Pastes text from the clipboard into the emptied name box and presses Enter.

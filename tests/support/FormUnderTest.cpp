@@ -34,7 +34,7 @@ void FormUnderTest::choose(const QByteArray& what, const std::function<void(QWid
     QVERIFY2(m_form, "the form has not been started");
     const Watchdog::Armed armed(*m_watchdog, what);
     ModalDriver driver;
-    driver.onNext("QFileDialog", FileDialogKeys::closingAfter(inDialog));
+    driver.onNext(FileDialogKeys::dialogClass, FileDialogKeys::closingAfter(inDialog));
     QTest::mouseClick(m_form->Button1, Qt::LeftButton);
     // The click returns once the modal dialog has closed.
     QVERIFY(driver.done());

@@ -50,7 +50,7 @@ class DialogKind:
 
 
 DIALOG_KINDS = {
-    "qt": DialogKind(theme=None, desktop=None, portal=False, field_keys=()),
+    "own": DialogKind(theme=None, desktop=None, portal=False, field_keys=()),
     # GTK's dialog shows its location field on Ctrl+L.
     "gtk": DialogKind(theme="gtk3", desktop="GNOME", portal=False, field_keys=("ctrl+l",)),
     "portal": DialogKind(theme="xdgdesktopportal", desktop="GNOME", portal=True, field_keys=("ctrl+l",)),
@@ -58,8 +58,8 @@ DIALOG_KINDS = {
 
 
 def dialog_kind():
-    """The kind QUENDRO_DIALOG names (qt, gtk or portal; qt if unset), and its name."""
-    name = os.environ.get("QUENDRO_DIALOG", "qt")
+    """The kind QUENDRO_DIALOG names (own, gtk or portal; own if unset), and its name."""
+    name = os.environ.get("QUENDRO_DIALOG", "own")
     return name, DIALOG_KINDS[name]
 
 

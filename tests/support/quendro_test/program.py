@@ -304,8 +304,9 @@ class Quendro:
         dialog = self.open_dialog()
         self.enter_name(dialog, path)
         if expect_completion is None:
-            # The dialog lists (and so completes) regular files and folders only.
-            expect_completion = os.path.isfile(path)
+            # The program's own dialog completes the names of the folder it
+            # shows, not a path typed whole.
+            expect_completion = os.path.isfile(path) and "/" not in path
         self.confirm(dialog, expect_completion)
         return dialog
 
