@@ -32,6 +32,7 @@ from typing import Callable
 # The tests' private X server, session bus, strace's logs and the forms'
 # layout (tests/support/quendro_test, on PYTHONPATH from bench/run.sh).
 from quendro_test import session_bus
+from quendro_test.folders import private_user_folders
 from quendro_test.strace import FileAccesses
 from quendro_test.ui_layout import center
 from quendro_test.xvfb import Xvfb
@@ -547,6 +548,10 @@ def bench_session(args):
         sys.exit(f"bench: {error}")
     env = {k: v for k, v in os.environ.items()
            if not k.startswith(("QT_", "QUENDRO_", "LC_", "XDG_", "DBUS_", "SESSION_MANAGER", "WAYLAND_"))}
+    # A home and XDG folders of the run's own: the user's are never touched.
+    user = os.path.join(work, "user")
+    os.mkdir(user)
+    env.update(private_user_folders(user))
     # What Qt's file dialog remembers (QtProject.conf) goes to a folder of the run's own.
     env.update(DISPLAY=xvfb.display, QT_QPA_PLATFORM="xcb", LANG=args.lang, LC_CTYPE="C.UTF-8",
                XDG_RUNTIME_DIR=runtime, DBUS_SESSION_BUS_ADDRESS=bus.address,
