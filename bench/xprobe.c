@@ -29,6 +29,20 @@
  *                  paint until half a second after the listing is complete,
  *                  moving the focus out of the name box and back, and times
  *                  each key until the name box repaints in answer.
+ *   --window       the program's first window is the dialog itself (a
+ *                  desktop's chooser started on its own): its map and first
+ *                  paint from exec, with --complete its listing, which, with
+ *                  no trace to tell it, is complete once the window has
+ *                  stayed still for a second while answering every ping.
+ *   --pings MS     with the modes above and --stall: sends the dialog's
+ *                  window (the main window until it is mapped) a
+ *                  _NET_WM_PING MS ms after each answer, as a window manager
+ *                  does, and times each until it is answered (xprobe_ping.c).
+ *   --stall FLAG   the dialog opened on a share that stalls while FLAG
+ *                  exists (xprobe_stall.c): the share stalled, pings and keys
+ *                  timed while the dialog opens, goes up and has a name typed;
+ *                  with --first PATH, PATH is chosen in a first opening
+ *                  while the share answers.
  *   --info         after settling, clicks at --click X,Y, times the new
  *                  window, then over --idle seconds measures CPU, wakeups and
  *                  every repainted rectangle of it; then closes it and
@@ -58,10 +72,12 @@ static pid_t child = -1;
 
 static void usage_exit(void)
 {
-    fprintf(stderr, "usage: xprobe [--idle S] [--settle MS] [--timeout S] [--click X,Y]\n"
-                    "              [--dialog N [--listed] | --dialog 1 --complete [--keys MS]\n"
-                    "               | --info [--hidden-idle S] [--hidden-late S]]\n"
-                    "              -- program [args...]\n");
+    fprintf(stderr,
+            "usage: xprobe [--idle S] [--settle MS] [--timeout S] [--click X,Y]\n"
+            "              [--dialog N [--listed] | --dialog 1 --complete [--keys MS]\n"
+            "               | --window [--complete [--keys MS]] | --stall FLAG [--first PATH]\n"
+            "               | --info [--hidden-idle S] [--hidden-late S]] [--pings MS]\n"
+            "              -- program [args...]\n");
     exit(2);
 }
 
@@ -80,12 +96,12 @@ static struct options parse_options(int argc, char** argv)
 {
     struct options o = {
         .idle = 10, .settle = 1000, .timeout = 30, .hidden_idle = -1, .click_x = -1, .click_y = -1};
-    static const char* const flag_names[] = {"--info", "--listed", "--complete"};
-    int* const flags[] = {&o.info, &o.listed, &o.complete};
-    static const char* const number_names[] = {"--idle",   "--hidden-idle", "--hidden-late",
-                                               "--settle", "--timeout",     "--keys"};
-    double* const numbers[] = {&o.idle,   &o.hidden_idle, &o.hidden_late,
-                               &o.settle, &o.timeout,     &o.keys_ms};
+    static const char* const flag_names[] = {"--info", "--listed", "--complete", "--window"};
+    int* const flags[] = {&o.info, &o.listed, &o.complete, &o.own_window};
+    static const char* const number_names[] = {
+        "--idle", "--hidden-idle", "--hidden-late", "--settle", "--timeout", "--keys", "--pings"};
+    double* const numbers[] = {&o.idle,    &o.hidden_idle, &o.hidden_late, &o.settle,
+                               &o.timeout, &o.keys_ms,     &o.pings_ms};
     int i = 1;
     for (; i < argc; i++) {
         if (strcmp(argv[i], "--") == 0) {
@@ -104,14 +120,21 @@ static struct options parse_options(int argc, char** argv)
             *numbers[n] = atof(argv[++i]);
         else if (strcmp(argv[i], "--dialog") == 0)
             o.dialogs = atoi(argv[++i]);
+        else if (strcmp(argv[i], "--stall") == 0)
+            o.stall = argv[++i];
+        else if (strcmp(argv[i], "--first") == 0)
+            o.first = argv[++i];
         else if (strcmp(argv[i], "--click") == 0) {
             if (sscanf(argv[++i], "%d,%d", &o.click_x, &o.click_y) != 2)
                 usage_exit();
         } else
             usage_exit();
     }
-    if (i >= argc || ((o.dialogs || o.info) && o.click_x < 0) || (o.complete && o.dialogs != 1) ||
-        (o.keys_ms > 0 && !o.complete))
+    if (o.own_window && !o.dialogs)
+        o.dialogs = 1;
+    if (i >= argc || ((o.dialogs || o.info || o.stall) && o.click_x < 0 && !o.own_window) ||
+        (o.complete && o.dialogs != 1) || (o.keys_ms > 0 && !o.complete) ||
+        (o.stall && (o.dialogs || o.pings_ms <= 0)))
         usage_exit();
     o.command = argv + i;
     return o;
@@ -196,9 +219,11 @@ int main(int argc, char** argv)
     const struct program p = await_start(&o);
     if (o.dialogs)
         run_dialogs(&o, &p);
+    if (o.stall)
+        run_stalled(&o, &p);
     if (o.info)
         run_info(&o, &p);
-    else if (!o.dialogs)
+    else if (!o.dialogs && !o.stall)
         print_rest("idle", p.pid, o.idle, p.main_window);
     stop_program(&p);
     fflush(stdout);

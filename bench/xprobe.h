@@ -43,7 +43,11 @@ struct options
     int info;
     int listed;
     int complete;
-    char** command; /* the program and its arguments, NULL-terminated */
+    double pings_ms;   /* --pings: a ping this long after each answer */
+    int own_window;    /* --window: the program's first window is the dialog */
+    const char* stall; /* --stall FLAG: a stalling share, stalled while FLAG exists */
+    const char* first; /* --first PATH: chosen in a first opening (with --stall) */
+    char** command;    /* the program and its arguments, NULL-terminated */
 };
 
 /* The program as it runs: the process that owns its main window (which is
@@ -86,10 +90,16 @@ int pump_until(double deadline, int (*done)(void*), void* arg);
 void pump_for(double ms);
 int is_unmapped(void* w);
 Window await_window(Window except, double since, double timeout_ms, const char* prefix);
+/* The same in two steps: the map (None if none came in time; prints
+ * <prefix>map_ms), then the first paint (dies if none comes). */
+Window try_await_map(Window except, double since, double timeout_ms, const char* prefix);
+Window await_paint(Window id, double since, double timeout_ms, const char* prefix);
 long window_pid(Window id);
 void close_window(Window id);
 double click(Window id, int x, int y);
 void press_tab(int shift);
+/* A key, with a modifier held (0 for none). */
+void press_key(KeySym sym, KeySym modifier);
 
 /* Every damage of the program's windows, kept while a listing is timed:
  * log_damage(1) keeps it from now on, log_damage(0) no longer; the first
@@ -102,6 +112,34 @@ size_t damage_logged(void); /* the log's entries so far */
  * none. */
 double first_damage_from(size_t from, double since, const XRectangle* rect);
 double first_damage(double since, const XRectangle* rect);
+
+/* ---- xprobe_ping.c: _NET_WM_PING, as a window manager sends it --------- */
+
+/* Pings `id` every_ms after each answer, one ping out at a time, while
+ * pump_until runs; pings_retarget sends the next ones to another window. */
+void pings_start(Window id, double every_ms);
+void pings_retarget(Window id);
+void pings_stop(void);
+/* Waits of pings sent before `t` are not counted. */
+void pings_count_from(double t);
+/* Sends a ping now, besides the periodic ones; returns when. */
+double ping_now(Window id);
+/* For pump_until: sends the periodic ping when due; gives the ms until the
+ * next one, or -1 if none is due before an answer. */
+double pings_tick(void);
+/* Takes a client message that answers a ping; 1 if it was one. */
+int ping_answer(const XClientMessageEvent* e, double t);
+/* Has a ping sent at `sent` or later been answered, and when first (0: not). */
+int ping_answered_since(double sent);
+double ping_answer_of(double sent);
+/* The longest wait of a counted ping that waited at any time since `since`,
+ * the one still waiting included. */
+double longest_ping_since(double since);
+/* After a key sent to `id`: pings it until the key has been read and
+ * handled (see xprobe_ping.c); gives when, or 0 if not by the deadline. */
+double await_key_read(Window id, double deadline);
+/* <prefix>pings, _ping_unanswered, _ping_max_ms, _ping_mean_ms. */
+void print_pings(const char* prefix);
 
 /* ---- xprobe_trace.c: the program's trace on its stderr ------------------- */
 
@@ -144,5 +182,6 @@ void print_rest(const char* prefix, pid_t pid, double seconds, Window watched);
 
 void run_dialogs(const struct options* o, const struct program* p); /* xprobe_dialog.c */
 void run_info(const struct options* o, const struct program* p);    /* xprobe_info.c */
+void run_stalled(const struct options* o, const struct program* p); /* xprobe_stall.c */
 
 #endif

@@ -8,6 +8,8 @@
  */
 #include "xprobe.h"
 
+#include <X11/keysym.h>
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -51,6 +53,23 @@ static int by_value(const void* a, const void* b)
     return (x > y) - (x < y);
 }
 
+/* A dialog without a trace (--window) is listed once it has stayed still
+ * for a second while answering every ping at once: a thread too busy to
+ * paint leaves its pings waiting. */
+static int is_still(void* w)
+{
+    const struct window* d = w;
+    const double last = d->last_change > d->first_paint ? d->last_change : d->first_paint;
+    return d->first_paint > 0 && now_ms() - last >= 1000 && longest_ping_since(last) < 100;
+}
+
+/* The time the dialog `id` was last seen changing. */
+static double last_change_of(Window id)
+{
+    const struct window* d = find_window(id);
+    return d->last_change > d->first_paint ? d->last_change : d->first_paint;
+}
+
 /* How long each key waited for its answer. */
 struct waits
 {
@@ -63,7 +82,8 @@ struct waits
  * `t`, one key at a time: each is timed until the name box repaints in
  * answer, and the next follows keys_ms later, until half a second after the
  * listing is complete. */
-static void press_keys(Window id, double t, double timeout_ms, double keys_ms, struct waits* waits)
+static void press_keys(Window id, double t, double timeout_ms, double keys_ms, int traced,
+                       struct waits* waits)
 {
     const double before = t;
     /* As a window manager would give it the focus. */
@@ -77,8 +97,15 @@ static void press_keys(Window id, double t, double timeout_ms, double keys_ms, s
         XSync(dpy, False);
         pump_for(0);
         struct key key = {now_ms(), damage_logged()};
-        press_tab((int)(waits->count % 2));
-        const int answered = pump_until(t + timeout_ms, is_answered, &key);
+        /* Without the name box's place (no trace), a lone Shift, which
+         * repaints nothing that would hide the listing's end, counts as
+         * answered once it has been read and handled (await_key_read). */
+        if (traced)
+            press_tab((int)(waits->count % 2));
+        else
+            press_key(XK_Shift_L, 0);
+        const double read = traced ? 0 : await_key_read(id, t + timeout_ms);
+        const int answered = traced ? pump_until(t + timeout_ms, is_answered, &key) : read > 0;
         if (waits->count == waits->capacity) {
             waits->capacity = waits->capacity ? 2 * waits->capacity : 1024;
             waits->values = realloc(waits->values, waits->capacity * sizeof *waits->values);
@@ -89,19 +116,20 @@ static void press_keys(Window id, double t, double timeout_ms, double keys_ms, s
         if (getenv("XPROBE_DEBUG"))
             fprintf(stderr, "key %zu at %.1f: %s %.1f\n", waits->count, key.sent - t,
                     answered ? "answered" : "unanswered", now_ms() - key.sent);
-        waits->values[waits->count++] =
-            (answered ? first_damage_from(key.logged, key.sent, &namebox_rect) : now_ms()) -
-            key.sent;
+        const double answer = !answered ? now_ms()
+                              : traced  ? first_damage_from(key.logged, key.sent, &namebox_rect)
+                                        : read;
+        waits->values[waits->count++] = answer - key.sent;
         if (!answered)
             break;
         pump_for(keys_ms);
-        if (!shown && is_shown((void*)&before)) {
+        if (!shown && (traced ? is_shown((void*)&before) : is_still(find_window(id)))) {
             shown = 1;
             until = now_ms() + 500;
         }
     }
     /* The focus back in the name box. */
-    if (waits->count % 2)
+    if (traced && waits->count % 2)
         press_tab(1);
     pump_for(100);
 }
@@ -145,16 +173,25 @@ static void print_waits(struct waits* waits)
 
 /* Times the listing of the folder in the dialog `id`, opened by a click at
  * `t`; with keys_ms > 0 presses keys meanwhile. */
-static void time_listing(Window id, double t, double timeout_ms, double keys_ms, pid_t pid,
-                         long rss_before)
+static int time_listing(Window id, double t, double timeout_ms, double keys_ms, int traced,
+                        pid_t pid, long rss_before)
 {
     const double before = t;
     struct waits waits = {0};
+    /* Pings are counted from the dialog's first paint. */
+    pings_count_from(find_window(id)->first_paint);
     if (keys_ms > 0)
-        press_keys(id, t, timeout_ms, keys_ms, &waits);
-    else
+        press_keys(id, t, timeout_ms, keys_ms, traced, &waits);
+    else if (traced)
         pump_until(t + timeout_ms, is_shown, (void*)&before);
-    print_listing(t);
+    else
+        pump_until(t + timeout_ms, is_still, find_window(id));
+    const int complete = traced ? is_shown((void*)&before) : is_still(find_window(id));
+    if (traced)
+        print_listing(t);
+    else if (complete)
+        printf("dialog1_complete_ms=%.3f\n", last_change_of(id) - t);
+    print_pings("dialog1_");
     print_waits(&waits);
     free(waits.values);
     const long rss = status_field(pid, NULL, "VmRSS");
@@ -162,6 +199,7 @@ static void time_listing(Window id, double t, double timeout_ms, double keys_ms,
     printf("dialog1_hwm_kib=%ld\n", status_field(pid, NULL, "VmHWM"));
     if (rss > 0 && rss_before > 0)
         printf("dialog1_added_kib=%ld\n", rss - rss_before);
+    return complete;
 }
 
 /* The n-th opening of the dialog `id`, by a click at `t`: the folder's
@@ -170,6 +208,8 @@ static void time_listing(Window id, double t, double timeout_ms, double keys_ms,
  * still for a second. */
 static void time_opening(const struct options* o, int n, Window id, double t, double listed_before)
 {
+    char prefix[32];
+    snprintf(prefix, sizeof prefix, "dialog%d_", n);
     struct window* dialog = find_window(id);
     if (o->listed)
         pump_until(n == 1 ? t + o->timeout * 1000 : dialog->first_paint + 1500, has_listed,
@@ -186,6 +226,7 @@ static void time_opening(const struct options* o, int n, Window id, double t, do
             break;
     }
     printf("dialog%d_still_ms=%.3f\n", n, dialog->last_change - t);
+    print_pings(prefix);
 }
 
 void run_dialogs(const struct options* o, const struct program* p)
@@ -194,21 +235,47 @@ void run_dialogs(const struct options* o, const struct program* p)
         const double listed_before = trace_listed;
         const long rss_before = status_field(p->pid, NULL, "VmRSS");
         log_damage(o->complete);
-        const double t = click(p->main_window, o->click_x, o->click_y);
         char prefix[32];
         snprintf(prefix, sizeof prefix, "dialog%d_", n);
-        const Window id = await_window(p->main_window, t, o->timeout * 1000, prefix);
+        /* With --window the dialog is the program's own first window,
+         * timed from the exec. */
+        double t = t0;
+        Window id = p->main_window;
+        if (o->own_window) {
+            printf("%smap_ms=%.3f\n", prefix, find_window(id)->map_time - t);
+            printf("%spaint_ms=%.3f\n", prefix, find_window(id)->first_paint - t);
+            if (o->pings_ms > 0)
+                pings_start(id, o->pings_ms);
+        } else {
+            t = click(p->main_window, o->click_x, o->click_y);
+            /* The window's thread answers for the main window until the
+             * dialog is mapped, then for the dialog. */
+            if (o->pings_ms > 0)
+                pings_start(p->main_window, o->pings_ms);
+            pings_count_from(t);
+            id = await_window(p->main_window, t, o->timeout * 1000, prefix);
+            pings_retarget(id);
+        }
         XWindowAttributes shape;
         if (XGetWindowAttributes(dpy, id, &shape))
             printf("dialog%d_geometry=%d,%d,%d,%d\n", n, shape.x, shape.y, shape.width,
                    shape.height);
         if (o->complete) {
             set_logged_window(id);
-            time_listing(id, t, o->timeout * 1000, o->keys_ms, p->pid, rss_before);
+            const int complete = time_listing(id, t, o->timeout * 1000, o->keys_ms, !o->own_window,
+                                              p->pid, rss_before);
             log_damage(0);
+            /* A dialog still busy listing is ended with the program. */
+            if (!complete) {
+                pings_stop();
+                break;
+            }
         } else {
             time_opening(o, n, id, t, listed_before);
         }
+        pings_stop();
+        if (o->own_window)
+            break;
         close_window(id);
         if (!pump_until(now_ms() + o->timeout * 1000, is_unmapped, find_window(id)))
             die("dialog not closed within %.0f s", o->timeout);

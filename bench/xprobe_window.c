@@ -85,7 +85,9 @@ void open_display(void)
     XDamageQueryVersion(dpy, &major, &minor);
     if (!XTestQueryExtension(dpy, &event_base, &error_base, &major, &minor))
         die("no XTEST extension");
-    XSelectInput(dpy, root, SubstructureNotifyMask);
+    /* Qt sends its answers to pings to the root window for StructureNotify,
+     * GTK for SubstructureNotify; both come here. */
+    XSelectInput(dpy, root, SubstructureNotifyMask | StructureNotifyMask);
     XSync(dpy, False);
 }
 
@@ -93,7 +95,9 @@ void open_display(void)
 
 static void handle_event(XEvent* ev, double t)
 {
-    if (ev->type == CreateNotify) {
+    if (ev->type == ClientMessage) {
+        ping_answer(&ev->xclient, t);
+    } else if (ev->type == CreateNotify) {
         if (ev->xcreatewindow.parent == root && !ev->xcreatewindow.override_redirect)
             add_window(ev->xcreatewindow.window);
     } else if (ev->type == MapNotify) {
@@ -157,9 +161,12 @@ int pump_until(double deadline, int (*done)(void*), void* arg)
         }
         if (done && done(arg))
             return 1;
-        const double left = deadline - now_ms();
+        double left = deadline - now_ms();
         if (left <= 0)
             return 0;
+        const double ping_in = pings_tick();
+        if (ping_in >= 0 && ping_in < left)
+            left = ping_in;
         struct pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {trace_fd, POLLIN, 0}};
         const int count = trace_fd >= 0 ? 2 : 1;
         if (poll(fds, (nfds_t)count, (int)(left + 1)) < 0 && errno != EINTR)
@@ -203,10 +210,23 @@ int is_unmapped(void* w)
  * <prefix>paint_ms, counted from `since`, and gives the window's id. */
 Window await_window(Window except, double since, double timeout_ms, const char* prefix)
 {
-    if (!pump_until(since + timeout_ms, has_mapped, (void*)&except))
+    const Window id = try_await_map(except, since, timeout_ms, prefix);
+    if (id == None)
         die("no %swindow mapped within %.0f ms", prefix, timeout_ms);
+    return await_paint(id, since, timeout_ms, prefix);
+}
+
+Window try_await_map(Window except, double since, double timeout_ms, const char* prefix)
+{
+    if (!pump_until(since + timeout_ms, has_mapped, (void*)&except))
+        return None;
     const Window id = mapped_window(except)->id;
     printf("%smap_ms=%.3f\n", prefix, find_window(id)->map_time - since);
+    return id;
+}
+
+Window await_paint(Window id, double since, double timeout_ms, const char* prefix)
+{
     if (!pump_until(since + timeout_ms, has_painted, find_window(id)))
         die("%swindow not painted within %.0f ms", prefix, timeout_ms);
     printf("%spaint_ms=%.3f\n", prefix, find_window(id)->first_paint - since);
@@ -257,6 +277,19 @@ double click(Window id, int x, int y)
     XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
     XFlush(dpy);
     return now_ms();
+}
+
+void press_key(KeySym sym, KeySym modifier)
+{
+    const KeyCode key = XKeysymToKeycode(dpy, sym);
+    const KeyCode held = modifier ? XKeysymToKeycode(dpy, modifier) : 0;
+    if (held)
+        XTestFakeKeyEvent(dpy, held, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, key, True, CurrentTime);
+    XTestFakeKeyEvent(dpy, key, False, CurrentTime);
+    if (held)
+        XTestFakeKeyEvent(dpy, held, False, CurrentTime);
+    XFlush(dpy);
 }
 
 void press_tab(int shift)
