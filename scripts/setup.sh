@@ -45,6 +45,9 @@ test_packages=(
     clang-format clang-tidy
     # benchmarks (bench/): the X client that times windows
     libx11-dev libxdamage-dev libxfixes-dev libxtst-dev
+    # the Open dialog's benchmark (bench/open_dialog.sh): GTK's own file
+    # chooser, started on its own, to time the program's dialog beside it
+    zenity
     # soak runs under a background load (scripts/soak.sh)
     stress-ng
 )
