@@ -2,6 +2,7 @@
 
 #include "FolderTexts.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
 #include <QSet>
@@ -35,14 +36,17 @@ void FolderModel::setFolder(const QByteArray& folder)
     }
     beginResetModel();
     m_listing.clear();
+    m_waiting.clear();
+    m_finishing = false;
     m_folder = folder;
     endResetModel();
 
     m_reader = std::make_unique<FolderReader>();
     connect(m_reader.get(), &FolderReader::batchesReady, this, &FolderModel::takeBatches);
     connect(m_reader.get(), &FolderReader::finished, this, [this] {
-        m_loading = false;
-        emit loaded();
+        m_finishing = true;
+        if (m_waiting.empty())
+            finish();
     });
     connect(m_reader.get(), &FolderReader::failed, this, [this](const QString& reason) {
         m_loading = false;
@@ -53,10 +57,40 @@ void FolderModel::setFolder(const QByteArray& folder)
     m_reader->read(folder, m_locale, m_listing.sort());
 }
 
+// Batches that piled up while the thread was busy are merged a slice at a
+// time: at a million rows one batch takes milliseconds, and all of them at
+// once kept the window from answering for seconds.
 void FolderModel::takeBatches()
 {
+    const bool idle = m_waiting.empty();
     for (FolderBatch& batch : m_reader->takeBatches())
+        m_waiting.push_back(std::move(batch));
+    if (idle)
+        mergeWaiting();
+}
+
+void FolderModel::mergeWaiting()
+{
+    QElapsedTimer spent;
+    spent.start();
+    while (!m_waiting.empty()) {
+        FolderBatch batch = std::move(m_waiting.front());
+        m_waiting.pop_front();
         announceInserted(m_listing.merge(std::move(batch)));
+        if (!m_waiting.empty() && std::chrono::milliseconds(spent.elapsed()) >= mergeSlice) {
+            QMetaObject::invokeMethod(this, &FolderModel::mergeWaiting, Qt::QueuedConnection);
+            return;
+        }
+    }
+    if (m_finishing)
+        finish();
+}
+
+void FolderModel::finish()
+{
+    m_finishing = false;
+    m_loading = false;
+    emit loaded();
 }
 
 // The listing has all the runs' rows already; they are announced in

@@ -8,6 +8,8 @@
 #include <QLocale>
 #include <QStringList>
 #include <QStringView>
+#include <chrono>
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -71,7 +73,14 @@ signals:
     void notAnswering();                // nothing came within the reader's deadline
 
 private:
+    // The window's thread merges batches for at most this long in one go;
+    // the rest wait for the next turn of the event loop, after what came
+    // meanwhile (keys, paints).
+    static constexpr std::chrono::milliseconds mergeSlice{15};
+
     void takeBatches();
+    void mergeWaiting();
+    void finish();
     void announceInserted(const std::vector<RowRun>& runs);
     int listingRow(int row) const;
 
@@ -82,6 +91,8 @@ private:
     std::unique_ptr<FolderReader> m_reader;
     mutable FolderIcons m_icons;
     bool m_loading = false;
+    std::deque<FolderBatch> m_waiting; // taken from the reader, not merged yet
+    bool m_finishing = false;          // the reader is done; loaded() once they are merged
     // While the runs of a merge are announced, one after the other: the
     // listing holds all their rows already, the model shows those announced
     // so far. For each run, where it would start if no run were there
