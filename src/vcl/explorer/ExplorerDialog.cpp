@@ -142,18 +142,18 @@ void ExplorerDialog::translateTexts()
     ui->nameLabel->setText(explorerText("File &name:"));
     ui->openButton->setText(explorerText("&Open"));
     ui->cancelButton->setText(explorerText("Cancel"));
-    const auto button = [](QToolButton* button, const char* source, const QKeySequence& keys) {
-        const QString name = explorerText(source);
-        button->setAccessibleName(name);
-        button->setToolTip(keys.isEmpty() ? name
+    const auto name = [](QToolButton* button, const char* source, const QKeySequence& keys) {
+        const QString text = explorerText(source);
+        button->setAccessibleName(text);
+        button->setToolTip(keys.isEmpty() ? text
                                           : QStringLiteral("%1 (%2)").arg(
-                                                name, keys.toString(QKeySequence::NativeText)));
+                                                text, keys.toString(QKeySequence::NativeText)));
     };
-    button(ui->backButton, "Back", QKeySequence(Qt::ALT | Qt::Key_Left));
-    button(ui->forwardButton, "Forward", QKeySequence(Qt::ALT | Qt::Key_Right));
-    button(ui->upButton, "Parent Directory", QKeySequence(Qt::ALT | Qt::Key_Up));
-    button(ui->listButton, "List View", {});
-    button(ui->detailsButton, "Detail View", {});
+    name(ui->backButton, "Back", QKeySequence(Qt::ALT | Qt::Key_Left));
+    name(ui->forwardButton, "Forward", QKeySequence(Qt::ALT | Qt::Key_Right));
+    name(ui->upButton, "Parent Directory", QKeySequence(Qt::ALT | Qt::Key_Up));
+    name(ui->listButton, "List View", {});
+    name(ui->detailsButton, "Detail View", {});
     m_model->setHeaders({explorerText("Name"), explorerText("Size"), explorerText("Type"),
                          explorerText("Date Modified")});
 }
