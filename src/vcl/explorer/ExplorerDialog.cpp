@@ -21,6 +21,8 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +58,18 @@ protected:
         option->rect.adjust(depth * option->fontMetrics.averageCharWidth() * 2, 0, 0, 0);
     }
 };
+
+// Where the first opening starts, as a system's Open dialog given no folder
+// does: the folder the program was started in (the home folder, from a
+// launcher). The kernel keeps its path; nothing on the disk is asked.
+QString workingFolder()
+{
+    QByteArray path(4096, Qt::Uninitialized);
+    if (::getcwd(path.data(), std::size_t(path.size())) == nullptr)
+        return pathTextOf(QFile::encodeName(QDir::homePath()));
+    path.truncate(qsizetype(std::strlen(path.constData())));
+    return pathTextOf(path);
+}
 
 QString joined(const QString& folder, const QString& name)
 {
@@ -242,7 +256,7 @@ void ExplorerDialog::startFrom(const QString& last)
     m_rowName.clear();
     if (last.isEmpty()) {
         if (m_folder.isEmpty())
-            goTo(m_home);
+            goTo(workingFolder());
     } else {
         const qsizetype slash = last.lastIndexOf(QLatin1Char('/'));
         const QString folder = slash <= 0 ? QStringLiteral("/") : last.left(slash);
