@@ -8,7 +8,8 @@ the program's, never its windows.
 
 The program runs under strace, every call that names a file or a
 descriptor logged with its thread; the window's thread is the process's
-first, whose id is the process's.
+first, whose id is the process's. The run leaves nothing behind either: the
+dialog keeps no settings and makes no folder or file.
 """
 
 import shutil
@@ -64,7 +65,14 @@ class WindowThread(unittest.TestCase):
         wait_until(f"{folder} to be listed", lambda: count() > before[folder], timeout=20)
         before[folder] = count()
 
+    def contents(self):
+        """Every path under the run's folders but the cache (fontconfig's),
+        and the strace log."""
+        return sorted(str(p.relative_to(self.base)) for p in self.base.rglob("*")
+                      if not p.is_relative_to(self.env["XDG_CACHE_HOME"]) and p.name != "quendro.strace")
+
     def test_nothing_is_asked_on_the_window_thread(self):
+        before = self.contents()
         log = self.base / "quendro.strace"
         app = Quendro(self.server, PROGRAM, prefix=(*STRACE_FILE_CALLS, "-o", str(log), "--"),
                       env={**self.env, "QUENDRO_TRACE": "1", **without_leak_check()})
@@ -109,6 +117,8 @@ class WindowThread(unittest.TestCase):
         asked = thread_file_calls(log, app.pid, [self.folder, *self.places])
         self.assertEqual(asked, [], "the window's thread asked the file system about the "
                          "user's folders:\n" + "\n".join(asked[:20]))
+        # Nor does the dialog keep anything: no settings, no new folder or file.
+        self.assertEqual(self.contents(), before, "the run left files behind")
         # The same calls were made, on other threads: the log is the one meant.
         others = [line for line in log.read_text(errors="replace").splitlines()
                   if "relazione" in line or "\\x72\\x65\\x6c\\x61" in line]
