@@ -76,6 +76,22 @@ QString joined(const QString& folder, const QString& name)
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
 
+// The list view's columns are all as wide as a name of some 28 letters,
+// longer names cut short: every row the same size, so that a folder of a
+// million entries is laid out without measuring each name.
+class ListDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize hint = QStyledItemDelegate::sizeHint(option, index);
+        const int icon = option.decorationSize.width();
+        return {icon + option.fontMetrics.averageCharWidth() * 28, hint.height()};
+    }
+};
+
 } // namespace
 
 ExplorerDialog::ExplorerDialog(QWidget* parent)
@@ -177,6 +193,7 @@ void ExplorerDialog::setUpViews()
     QTreeView* details = ui->detailsView;
     details->setModel(m_model);
     ui->listView->setModel(m_model);
+    ui->listView->setItemDelegate(new ListDelegate(ui->listView));
     ui->listView->setSelectionModel(details->selectionModel());
     details->sortByColumn(0, Qt::AscendingOrder);
     QHeaderView* header = details->header();
