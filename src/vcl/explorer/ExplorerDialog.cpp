@@ -370,7 +370,8 @@ void ExplorerDialog::fillLookIn()
     if (!m_placeList.isEmpty())
         box->insertSeparator(box->count());
     for (const Place& place : std::as_const(m_placeList))
-        box->addItem(folderIcon, place.label, place.path);
+        if (!m_missingPlaces.contains(place.path))
+            box->addItem(folderIcon, place.label, place.path);
 }
 
 void ExplorerDialog::lookInChosen(int index)
@@ -383,6 +384,7 @@ void ExplorerDialog::lookInChosen(int index)
 void ExplorerDialog::placesRead(const QList<Place>& places)
 {
     m_placeList = places;
+    m_missingPlaces.clear();
     QListWidget* list = ui->placesList;
     list->clear();
     for (const Place& place : places) {
@@ -407,7 +409,15 @@ void ExplorerDialog::placeState(const QString& path, PlacesReader::State state)
         if (item->data(PathRole).toString() != path)
             continue;
         const QString label = item->data(LabelRole).toString();
-        item->setHidden(state == PlacesReader::State::Missing);
+        const bool missing = state == PlacesReader::State::Missing;
+        item->setHidden(missing);
+        if (missing != m_missingPlaces.contains(path)) {
+            if (missing)
+                m_missingPlaces.insert(path);
+            else
+                m_missingPlaces.remove(path);
+            fillLookIn();
+        }
         if (state == PlacesReader::State::NotAnswering) {
             item->setText(QStringLiteral("%1 (non risponde)").arg(label));
             item->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
