@@ -34,6 +34,7 @@ private slots:
     void placesAtTheSide();
     void controlsKeepTheirSides_data();
     void controlsKeepTheirSides();
+    void followsTheFolderShown();
 
 private:
     template <typename T> T* part(const char* name) const
@@ -198,6 +199,43 @@ void TestExplorerDialog::controlsKeepTheirSides()
     QTRY_COMPARE(m_dialog->size(), m_dialog->minimumSize());
     QVERIFY((QSizeF(opened) * AnchoredLayout::minimumShare).toSize() == m_dialog->size());
     QVERIFY(m_dialog->rect().contains(control->geometry()));
+}
+
+// Rows come, go and change in place as the folder does, the one picked
+// staying picked.
+void TestExplorerDialog::followsTheFolderShown()
+{
+    QTemporaryDir folder;
+    QDir dir(folder.path());
+    const auto write = [&dir](const QString& name, const QByteArray& text) {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::WriteOnly | QIODevice::Append) &&
+               file.write(text) == text.size();
+    };
+    QVERIFY(write(QStringLiteral("b.txt"), "b"));
+    QVERIFY(write(QStringLiteral("d.txt"), "d"));
+    m_dialog->startFrom(dir.filePath(QStringLiteral("b.txt")));
+    FolderModel* model = m_dialog->folderModel();
+    QTRY_VERIFY(!model->isLoading() && model->rowCount() == 2);
+    const auto names = [model] {
+        QStringList shown;
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->index(row, 0).data().toString();
+        return shown;
+    };
+    QAbstractItemView* view = m_dialog->shownView();
+    view->setCurrentIndex(model->index(1, 0));
+    QCOMPARE(m_dialog->nameBox()->text(), QStringLiteral("d.txt"));
+
+    QVERIFY(write(QStringLiteral("a.txt"), "a"));
+    QVERIFY(write(QStringLiteral("c.txt"), "c"));
+    QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"a.txt", "b.txt", "c.txt", "d.txt"}), 10000);
+    QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("d.txt"));
+    QVERIFY(dir.remove(QStringLiteral("b.txt")));
+    QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"a.txt", "c.txt", "d.txt"}), 10000);
+    QVERIFY(write(QStringLiteral("d.txt"), QByteArray(1999, 'x')));
+    QTRY_COMPARE_WITH_TIMEOUT(model->index(2, 1).data().toString(), QStringLiteral("2,0 kB"), 10000);
+    QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("d.txt"));
 }
 
 QUENDRO_TEST_MAIN(TestExplorerDialog)
