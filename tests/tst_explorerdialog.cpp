@@ -35,6 +35,8 @@ private slots:
     void controlsKeepTheirSides_data();
     void controlsKeepTheirSides();
     void followsTheFolderShown();
+    void typedFolders_data();
+    void typedFolders();
 
 private:
     template <typename T> T* part(const char* name) const
@@ -234,8 +236,62 @@ void TestExplorerDialog::followsTheFolderShown()
     QVERIFY(dir.remove(QStringLiteral("b.txt")));
     QTRY_COMPARE_WITH_TIMEOUT(names(), (QStringList{"a.txt", "c.txt", "d.txt"}), 10000);
     QVERIFY(write(QStringLiteral("d.txt"), QByteArray(1999, 'x')));
-    QTRY_COMPARE_WITH_TIMEOUT(model->index(2, 1).data().toString(), QStringLiteral("2,0 kB"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(model->index(2, 1).data().toString(), QStringLiteral("2,0 kB"),
+                              10000);
     QCOMPARE(view->currentIndex().data().toString(), QStringLiteral("d.txt"));
+}
+
+void TestExplorerDialog::typedFolders_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown"); // the folder then shown, under the case's folder
+    QTest::addColumn<QString>("said");  // what the dialog says of it
+
+    QTest::newRow("a folder") << "sotto/"
+                              << "sotto"
+                              << "";
+    QTest::newRow("a folder and up again") << "sotto/../sotto/./"
+                                           << "sotto"
+                                           << "";
+    QTest::newRow("the folder above") << ".."
+                                      << ""
+                                      << "";
+    QTest::newRow("no such folder") << "nessuna/"
+                                    << "."
+                                    << "non esiste";
+    QTest::newRow("a file, as a folder") << "nota.txt/"
+                                         << "."
+                                         << "non è una cartella";
+}
+
+// A typed folder is entered once it is known to be one; the dialog stays
+// where it was, saying why, for one that is not.
+void TestExplorerDialog::typedFolders()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, said);
+    QTemporaryDir root;
+    const QString start = root.filePath(QStringLiteral("qui"));
+    QVERIFY(QDir(root.path()).mkpath(QStringLiteral("qui/sotto")));
+    QFile note(start + QStringLiteral("/nota.txt"));
+    QVERIFY(note.open(QIODevice::WriteOnly));
+    m_dialog->startFrom(start + QStringLiteral("/nota.txt"));
+    QTRY_VERIFY(!m_dialog->folderModel()->isLoading());
+    QLineEdit* box = m_dialog->nameBox();
+    box->clear();
+    QTest::keyClicks(box, typed);
+    QTest::keyClick(box, Qt::Key_Return);
+    const QString expected = shown.isEmpty() ? root.path() : QDir::cleanPath(start + u'/' + shown);
+    const auto* status = part<QLabel>("statusLabel");
+    if (said.isEmpty()) {
+        QTRY_COMPARE(m_dialog->folder(), expected);
+        QTRY_VERIFY(!m_dialog->folderModel()->isLoading());
+    } else {
+        QTRY_VERIFY2(status->text().contains(said), qPrintable(status->text()));
+        QCOMPARE(m_dialog->folder(), expected);
+    }
+    QVERIFY(m_dialog->isVisible());
 }
 
 QUENDRO_TEST_MAIN(TestExplorerDialog)

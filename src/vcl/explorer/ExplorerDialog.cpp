@@ -544,8 +544,18 @@ void ExplorerDialog::actOnTyped(const TypedName& typed)
     case TypedName::Kind::Nothing:
         return;
     case TypedName::Kind::Folder:
-        ui->nameBox->clear();
-        goTo(typed.path);
+        // Entered once it is known to be one; a folder that does not
+        // answer is entered too, and says so there.
+        ask(typed.path, [this, path = typed.path](const std::optional<PathAnswer>& answer) {
+            if (answer && !answer->isFolder) {
+                showState(answer->exists
+                              ? QStringLiteral("«%1» non è una cartella.").arg(path)
+                              : QStringLiteral("La cartella «%1» non esiste.").arg(path));
+                return;
+            }
+            ui->nameBox->clear();
+            goTo(path);
+        });
         return;
     case TypedName::Kind::Filter:
         if (typed.path != m_folder)
