@@ -145,7 +145,9 @@ class ExplorerCase(unittest.TestCase):
         """The rows shown, each as its cells' texts (a list shows names alone)."""
         view = self.view(dialog)
         if view.getRole() == pyatspi.ROLE_LIST:
-            return [[view.getChildAtIndex(i).name] for i in range(view.childCount)]
+            # Qt tells the list's rows as a table too, each with every
+            # column of the model: the first is the one the list shows.
+            return [row[:1] for row in table_rows(view)]
         return table_rows(view)
 
     def names(self, dialog):
@@ -156,11 +158,7 @@ class ExplorerCase(unittest.TestCase):
         self.settles(what, lambda: self.names(dialog), list(expected))
 
     def cell(self, dialog, name, column=0):
-        view = self.view(dialog)
-        if view.getRole() == pyatspi.ROLE_LIST:
-            return next(view.getChildAtIndex(i) for i in range(view.childCount)
-                        if view.getChildAtIndex(i).name == name)
-        table = view.queryTable()
+        table = self.view(dialog).queryTable()
         for row in range(table.nRows):
             if table.getAccessibleAt(row, 0).name == name:
                 return table.getAccessibleAt(row, column)
@@ -177,7 +175,12 @@ class ExplorerCase(unittest.TestCase):
         return part.getRoleName(), part.name
 
     def click(self, app, accessible):
-        app.click_at(*center(accessible))
+        """A click on the part: each a quarter of its width beside the one
+        before, which a click in the same place soon after would make a
+        double click (a heading would not sort, a row would open)."""
+        left, top, width, height = extents(accessible)
+        self.clicks = getattr(self, "clicks", 0) + 1
+        app.click_at(left + width // 2 + (self.clicks % 3 - 1) * (width // 4), top + height // 2)
 
     # -- what the user does -----------------------------------------------------
 
@@ -328,15 +331,9 @@ class Keys(ExplorerCase):
             app.focus(window)
             app.key(*keys)
 
-        clicks = []
-
         def into_list(name="sub1"):
-            """A click on a folder's row: the focus in the list, the name box
-            as it was. Each lands a little beside the one before, which a
-            click in the same place soon after would make a double click."""
-            x, y = center(self.cell(dialog, name))
-            clicks.append(None)
-            app.click_at(x - 40 + 20 * (len(clicks) % 5), y)
+            """A click on a folder's row: the focus in the list, the name box as it was."""
+            self.click(app, self.cell(dialog, name))
             self.settles("the focus after a click on a row", lambda: self.focused_part(dialog),
                          ("tree", "File"))
 
@@ -430,6 +427,64 @@ class Keys(ExplorerCase):
             app.enter_name(window, "altro.txt")
             app.cancel_with_escape(window)
             self.assertEqual(app.fields(), (str(base / "relazione.txt"), "relazione.txt"))
+
+
+
+class ViewsAndOrder(ExplorerCase):
+    # name: (bytes, seconds after the first), the folders' own times kept.
+    FILES = {"file10.txt": (300, 3), "file9.txt": (10, 20), "écru.pdf": (2000, 10), "elfo.odt": (50, 2),
+             "ezio.txt": (5000, 15), "zeta.odt": (1, 7)}
+    FOLDERS = {"Archivio": 5, "bozze": 1}
+
+    def test_views_and_each_order(self):
+        base = self.folder("Ordine")
+        start = 1_700_000_000
+        for name, (size, later) in self.FILES.items():
+            (base / name).write_bytes(b"x" * size)
+            os.utime(base / name, (start + later, start + later))
+        for name, later in self.FOLDERS.items():
+            (base / name).mkdir()
+            os.utime(base / name, (start + later, start + later))
+        app = self.start()
+        window, dialog = self.open(app)
+        self.go(app, window, base)
+        # Folders first, whichever the order; numbers by their value, é
+        # beside e, no case told apart.
+        by_name = ["Archivio", "bozze", "écru.pdf", "elfo.odt", "ezio.txt", "file9.txt", "file10.txt", "zeta.odt"]
+        self.wait_names(dialog, by_name, "the list as it opens, by name")
+
+        for button, role in (("Elenco", pyatspi.ROLE_LIST), ("Dettagli", pyatspi.ROLE_TREE)):
+            with step(self, app, "a view's button shows its view", button=button):
+                self.click(app, self.part(dialog, pyatspi.ROLE_CHECK_BOX, button))
+                self.settles("the view shown", lambda: self.view(dialog).getRole(), role)
+                self.wait_names(dialog, by_name, "the names in that view")
+                app.screenshot(f"explorer-view-{button.lower()}", still=True)
+
+        # (heading clicked, the order it then shows), each heading twice:
+        # ascending, then descending.
+        orders = [
+            ("Nome", ["bozze", "Archivio", "zeta.odt", "file10.txt", "file9.txt", "ezio.txt", "elfo.odt",
+                      "écru.pdf"]),
+            ("Dimensione", ["Archivio", "bozze", "zeta.odt", "file9.txt", "elfo.odt", "file10.txt", "écru.pdf",
+                            "ezio.txt"]),
+            ("Dimensione", ["Archivio", "bozze", "ezio.txt", "écru.pdf", "file10.txt", "elfo.odt", "file9.txt",
+                            "zeta.odt"]),
+            ("Tipo", ["Archivio", "bozze", "elfo.odt", "zeta.odt", "écru.pdf", "ezio.txt", "file9.txt",
+                      "file10.txt"]),
+            ("Tipo", ["Archivio", "bozze", "ezio.txt", "file9.txt", "file10.txt", "écru.pdf", "elfo.odt",
+                      "zeta.odt"]),
+            ("Ultima modifica", ["bozze", "Archivio", "elfo.odt", "file10.txt", "zeta.odt", "écru.pdf", "ezio.txt",
+                                 "file9.txt"]),
+            ("Ultima modifica", ["Archivio", "bozze", "file9.txt", "ezio.txt", "écru.pdf", "zeta.odt", "file10.txt",
+                                 "elfo.odt"]),
+            ("Nome", by_name),
+        ]
+        for clicks, (heading, order) in enumerate(orders, 1):
+            with step(self, app, "a click on a heading orders by its column", heading=heading, click=clicks):
+                header = self.part(self.view(dialog), pyatspi.ROLE_TABLE_COLUMN_HEADER, heading)
+                self.click(app, header)
+                self.wait_names(dialog, order, f"the list after clicking {heading}")
+        app.cancel_with_escape(window)
 
 
 if __name__ == "__main__":
