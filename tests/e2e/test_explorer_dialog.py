@@ -487,5 +487,69 @@ class ViewsAndOrder(ExplorerCase):
         app.cancel_with_escape(window)
 
 
+
+class AnyName(ExplorerCase):
+    def main_fields(self, app):
+        """The main window's fields as a screen reader reads them."""
+        return tuple(text_of(self.part(app.accessible, pyatspi.ROLE_TEXT, name))
+                     for name in ("Percorso completo", "Nome del file"))
+
+    def choose_row(self, app, shown, opened=None):
+        """Scegli file (unless the dialog is opened), a click on the row
+        shown so, Enter in the list."""
+        window, dialog = opened or self.open(app)
+        self.click(app, self.probe(f"the row {shown}", lambda: self.cell(dialog, shown)))
+        self.probe("the row selected", lambda: self.cell(dialog, shown).getState().contains(pyatspi.STATE_SELECTED))
+        app.focus(window)
+        app.key("Return")
+        app.wait_dialog_closed(window)
+
+    def test_names_that_are_not_utf8_and_entries_that_are_not_files(self):
+        base = self.folder("Strani", files=("café.txt", "caf\ufffd.txt"))
+        os.close(os.open(bytes(base) + b"/caf\xe9.txt", os.O_WRONLY | os.O_CREAT, 0o644))
+        os.mkfifo(base / "tubo")
+        with socket.socket(socket.AF_UNIX) as presa:
+            presa.bind(str(base / "presa"))
+        os.symlink("nessuno", base / "rotto")
+        app = self.start()
+        window, dialog = self.open(app)
+        self.go(app, window, base)
+        # The stray byte is shown as its code, the pipe, the socket and the
+        # dangling link without a size.
+        self.settles("the rows", lambda: [row[:3] for row in self.rows(dialog)], [
+            ["caf\\xE9.txt", "0 byte", "File TXT"], ["café.txt", "5 byte", "File TXT"],
+            ["caf\ufffd.txt", "5 byte", "File TXT"], ["presa", "", "Socket"],
+            ["rotto", "", "Collegamento non valido"], ["tubo", "", "Pipe con nome"]])
+        app.screenshot("explorer-any-name", still=True)
+        app.cancel_with_escape(window)
+
+        # The program holds the stray byte as the lone surrogate U+DCE9,
+        # which neither the clipboard nor the accessibility bus can carry:
+        # both read it as "?" (Qt's UTF-8 for a lone surrogate). So read, the
+        # three names that differ in one letter still read apart, and none
+        # as the name shown in the list.
+        for shown, name in (("caf\\xE9.txt", "caf?.txt"), ("café.txt", "café.txt"),
+                            ("caf\ufffd.txt", "caf\ufffd.txt"), ("presa", "presa"), ("rotto", "rotto"),
+                            ("tubo", "tubo")):
+            with step(self, app, "a row clicked and Enter", row=shown):
+                self.choose_row(app, shown)
+                expected = (f"{base}/{name}", name)
+                self.assertEqual(self.main_fields(app), expected, "as a screen reader reads the fields")
+                self.assertEqual(app.fields(), expected, "as the fields are copied")
+
+        with step(self, app, "a device"):
+            window, dialog = self.open(app)
+            self.go(app, window, "/dev")
+            self.settles("the device's row", lambda: self.cell(dialog, "null", 1).name, "")
+            self.assertEqual(self.cell(dialog, "null", 2).name, "Dispositivo")
+            # Far down the list: the first row clicked, the name typed.
+            self.click(app, self.cell(dialog, self.names(dialog)[0]))
+            app.type("null")
+            self.settles("the name box after type-ahead", lambda: text_of(self.name_box(dialog)), "null")
+            app.key("Return")
+            app.wait_dialog_closed(window)
+            self.assertEqual(app.fields(), ("/dev/null", "null"))
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
