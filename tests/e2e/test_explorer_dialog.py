@@ -551,5 +551,64 @@ class AnyName(ExplorerCase):
             self.assertEqual(app.fields(), ("/dev/null", "null"))
 
 
+
+class Places(ExplorerCase):
+    def places(self, dialog):
+        side = self.part(dialog, pyatspi.ROLE_LIST, "Risorse")
+        return [side.getChildAtIndex(i).name for i in range(side.childCount)
+                if showing(side.getChildAtIndex(i))]
+
+    def test_places_of_the_user(self):
+        home = self.folder("casa")
+        elsewhere = self.folder("altrove")
+        for name in ("Scrivania", "Documenti", "Scaricati"):
+            (home / name).mkdir()
+        for name in ("Progetti miei", "archivio", "musica"):
+            (elsewhere / name).mkdir()
+        config = home / ".config"
+        (config / "gtk-3.0").mkdir(parents=True)
+        (config / "user-dirs.dirs").write_text(
+            '# Scritto da xdg-user-dirs-update\n'
+            'XDG_DESKTOP_DIR="$HOME/Scrivania"\nXDG_DOCUMENTS_DIR="$HOME/Documenti"\n'
+            'XDG_DOWNLOAD_DIR="$HOME/Scaricati"\nXDG_MUSIC_DIR="$HOME"\n')
+        bookmarks = config / "gtk-3.0" / "bookmarks"
+        bookmarks.write_text(f"file://{elsewhere}/Progetti%20miei Lavoro\nfile://{elsewhere}/archivio\n"
+                             "sftp://example.org/srv Remoto\n")
+        xbel = home / ".local" / "share" / "user-places.xbel"
+        xbel.parent.mkdir(parents=True)
+        xbel.write_text(f"""<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE xbel>
+<xbel xmlns:bookmark="http://www.freedesktop.org/standards/desktop-bookmarks">
+ <bookmark href="file://{elsewhere}/musica"><title>Musica KDE</title></bookmark>
+ <bookmark href="trash:/"><title>Cestino</title></bookmark>
+</xbel>
+""")
+        app = self.start(home=home)
+        window, dialog = self.open(app)
+        own = ["casa", "Scrivania", "Documenti", "Scaricati"]
+        self.settles("the places", lambda: self.places(dialog), [*own, "Lavoro", "archivio", "Musica KDE", "/"])
+        app.screenshot("explorer-places", still=True)
+
+        for label, folder in (("Documenti", home / "Documenti"), ("Lavoro", elsewhere / "Progetti miei"),
+                              ("archivio", elsewhere / "archivio"), ("Musica KDE", elsewhere / "musica"),
+                              ("/", Path("/")), ("casa", home)):
+            with step(self, app, "a click on a place goes there", place=label):
+                before = listings(app, folder)
+                self.click(app, self.part(self.part(dialog, pyatspi.ROLE_LIST, "Risorse"), pyatspi.ROLE_LIST_ITEM,
+                                          label))
+                wait_until(f"{folder} to be listed", lambda: listings(app, folder) > before)
+        app.cancel_with_escape(window)
+
+        # Read again at each opening: a bookmarks file of one line too long
+        # to read whole, a KDE file that is no XML at all.
+        bookmarks.write_bytes(b"file://" + b"/cartella" * 400_000 + b" Enorme")
+        xbel.write_bytes(b"\x00\xff<xbel><bookmark href=\"file:///\x00" + os.urandom(4096))
+        with step(self, app, "files that cannot be read give no places"):
+            window, dialog = self.open(app)
+            self.settles("the places", lambda: self.places(dialog), [*own, "/"])
+            self.type_and_confirm(app, window, f"{home}/Scaricati/lettera.txt")
+            self.assertEqual(app.fields(), (f"{home}/Scaricati/lettera.txt", "lettera.txt"))
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
