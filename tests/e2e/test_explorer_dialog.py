@@ -610,5 +610,97 @@ class Places(ExplorerCase):
             self.assertEqual(app.fields(), (f"{home}/Scaricati/lettera.txt", "lettera.txt"))
 
 
+
+class Scales(ExplorerCase):
+    """The dialog at each text scale a desktop sets through Xft.dpi."""
+
+    DPIS = (96, 120, 144, 168, 192)
+    # The parts whose texts must show whole, by role.
+    PARTS = (pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_COMBO_BOX,
+             pyatspi.ROLE_TEXT, pyatspi.ROLE_LIST, pyatspi.ROLE_TREE)
+
+    def set_dpi(self, dpi):
+        SERVER.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", f"Xft.dpi:\t{dpi}\n")
+
+    def click_scaled(self, app, accessible, scale):
+        """A click on a part: Qt gives a screen reader its places in the
+        window's own pixels, before the scale."""
+        x, y = center(accessible)
+        app.click_at(round(x * scale), round(y * scale))
+
+    def check_parts(self, dialog, shot, scale):
+        """Every part of the dialog inside it and beside, never over, each
+        other; each text drawn whole: no ink at the far end of a label or a
+        heading, and a margin each side of a button's text."""
+        left, top, width, height = extents(dialog)
+        parts = [dialog.getChildAtIndex(i) for i in range(dialog.childCount)]
+        parts = [(f"{part.getRoleName()} {part.name!r}", extents(part)) for part in parts
+                 if part.getRole() in self.PARTS and showing(part) and extents(part)[2] > 0]
+        tree = self.view(dialog)
+        headings = [(f"heading {h.name!r}", extents(h)) for h in (tree.getChildAtIndex(i)
+                    for i in range(tree.childCount)) if h.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER]
+        for group, within in ((parts, (left, top, width, height)), (headings, extents(tree))):
+            for name, (x, y, w, h) in group:
+                self.assertTrue(within[0] <= x and x + w <= within[0] + within[2] and within[1] <= y
+                                and y + h <= within[1] + within[3], f"{name} at {(x, y, w, h)} outside {within}")
+            for i, (name, a) in enumerate(group):
+                for other, b in group[i + 1:]:
+                    apart = (a[0] + a[2] <= b[0] or b[0] + b[2] <= a[0] or a[1] + a[3] <= b[1]
+                             or b[1] + b[3] <= a[1])
+                    self.assertTrue(apart, f"{name} at {a} overlaps {other} at {b}")
+
+        def device(rect):
+            x, y, w, h = rect
+            return (round((x - left) * scale), round((y - top) * scale), round(w * scale), round(h * scale))
+
+        def ink(rect):
+            """The columns of rect holding text: pixels far darker than the
+            frames and the background."""
+            x, y, w, h = rect
+            return [column for column in range(x, x + w)
+                    if any(max(shot.pixel(column, row)) < 100 for row in range(y, y + h))]
+
+        # The heading sorted by ("Nome", as the dialog opens) ends in its
+        # arrow; a cut that falls between two words goes unseen.
+        margin = max(2, round(2 * scale))
+        for name, rect in [*((n, r) for n, r in headings if n != "heading 'Nome'"),
+                           *((n, r) for n, r in parts if n.startswith("label") and "''" not in n)]:
+            x, y, w, h = device(rect)
+            inside = (x, y + margin, w - margin, h - 2 * margin)
+            columns = ink(inside)
+            self.assertTrue(columns, f"{name}: no text seen")
+            self.assertLess(max(columns), x + w - 2 * margin, f"{name}: its text reaches its end, cut")
+        for name, rect in parts:
+            if name.startswith("push button") and name.split(" ", 2)[2] in ("'Apri'", "'Annulla'"):
+                x, y, w, h = device(rect)
+                frame = round(4 * scale)
+                columns = ink((x + frame, y + frame, w - 2 * frame, h - 2 * frame))
+                self.assertTrue(columns, f"{name}: no text seen")
+                self.assertGreater(min(columns), x + frame + margin, f"{name}: its text reaches its left edge")
+                self.assertLess(max(columns), x + w - frame - margin, f"{name}: its text reaches its right edge")
+
+    def test_each_scale(self):
+        self.addCleanup(SERVER.run, "xprop", "-root", "-remove", "RESOURCE_MANAGER")
+        base = self.folder("Scala", files=("relazione finale del progetto.txt", "nota.txt"))
+        (base / "Cartella").mkdir()
+        for dpi in self.DPIS:
+            with self.subTest(dpi=dpi):
+                scale = dpi / 96
+                self.set_dpi(dpi)
+                app = self.start()
+                self.click_scaled(app, self.part(app.accessible, pyatspi.ROLE_PUSH_BUTTON, "Scegli file"), scale)
+                window = wait_until("the Open dialog to show", app.dialog)
+                dialog = self.probe("the dialog on the accessibility bus", lambda: next(
+                    (o for o in app.accessible if o.getRole() == pyatspi.ROLE_DIALOG and showing(o)), None))
+                self.go(app, window, base)
+                self.wait_names(dialog, ["Cartella", "nota.txt", "relazione finale del progetto.txt"])
+                self.assertEqual((window.width, window.height), (round(800 * scale), round(460 * scale)))
+                shot = app.picture(app.screenshot(f"explorer-scale-{dpi}", window, still=True))
+                self.check_parts(dialog, shot, scale)
+                app.cancel_with_escape(window)
+                self.click_scaled(app, self.part(app.accessible, pyatspi.ROLE_PUSH_BUTTON, "Chiudi"), scale)
+                self.assertEqual(app.wait_exit(), 0)
+
+
 if __name__ == "__main__":
     unittest.main(verbosity=2)
