@@ -436,6 +436,15 @@ class ViewsAndOrder(ExplorerCase):
              "ezio.txt": (5000, 15), "zeta.odt": (1, 7)}
     FOLDERS = {"Archivio": 5, "bozze": 1}
 
+    @staticmethod
+    def ink_width(shot, rect):
+        """How wide a row's icon and name are drawn: from the first to the
+        last column holding a pixel far darker than the background."""
+        x, y, w, h = rect
+        columns = [column for column in range(x, x + w)
+                   if any(max(shot.pixel(column, row)) < 100 for row in range(y, y + h))]
+        return columns[-1] - columns[0] + 1 if columns else 0
+
     def test_views_and_each_order(self):
         base = self.folder("Ordine")
         start = 1_700_000_000
@@ -453,12 +462,14 @@ class ViewsAndOrder(ExplorerCase):
         by_name = ["Archivio", "bozze", "écru.pdf", "elfo.odt", "ezio.txt", "file9.txt", "file10.txt", "zeta.odt"]
         self.wait_names(dialog, by_name, "the list as it opens, by name")
 
+        widths = {}
         for button, role in (("Elenco", pyatspi.ROLE_LIST), ("Dettagli", pyatspi.ROLE_TREE)):
             with step(self, app, "a view's button shows its view", button=button):
                 self.click(app, self.part(dialog, pyatspi.ROLE_CHECK_BOX, button))
                 self.settles("the view shown", lambda: self.view(dialog).getRole(), role)
                 self.wait_names(dialog, by_name, "the names in that view")
-                app.screenshot(f"explorer-view-{button.lower()}", still=True)
+                shot = app.picture(app.screenshot(f"explorer-view-{button.lower()}", still=True))
+                widths[button] = {name: self.ink_width(shot, extents(self.cell(dialog, name))) for name in by_name}
 
         # (heading clicked, the order it then shows), each heading twice:
         # ascending, then descending.
@@ -485,6 +496,10 @@ class ViewsAndOrder(ExplorerCase):
                 self.click(app, header)
                 self.wait_names(dialog, order, f"the list after clicking {heading}")
         app.cancel_with_escape(window)
+        with step(self, app, "each name shows whole in the list, as in the details"):
+            # The details' name column is wide enough for these names: a
+            # name drawn narrower in the list is cut there.
+            self.assertEqual(widths.get("Elenco"), widths.get("Dettagli"))
 
 
 
