@@ -16,7 +16,6 @@ what was chosen, from the main window's fields. Screenshots:
 import os
 import shutil
 import socket
-import sys
 import tempfile
 import unittest
 import warnings
@@ -30,6 +29,7 @@ from quendro_test.desktop import DesktopSession
 from quendro_test.program import Program, start_for, step
 from quendro_test.tools import require_tools
 from quendro_test.waiting import Timeout, wait_until
+from quendro_test.xserver import XServer
 
 PROGRAM = Program.from_environment()
 SCREEN = (1920, 1200)  # room for the dialog at twice its size
@@ -42,7 +42,6 @@ def setUpModule():
     # pyatspi reaches the parts through calls its library now calls deprecated.
     warnings.filterwarnings("ignore", category=DeprecationWarning, module="pyatspi")
     require_tools(("dbus-daemon", "xdotool", "xclip", "xprop"))
-    from quendro_test.xserver import XServer
     SERVER = XServer.start(SCREEN)
     SESSION = DesktopSession()
     try:
@@ -64,7 +63,7 @@ def tearDownModule():
 
 def listings(app, folder):
     """How often the dialog has read folder to its end."""
-    mark = f" listed "
+    mark = " listed "
     count = 0
     for line in app.output().splitlines():
         if line.startswith("quendro-trace ") and mark in line:
@@ -105,8 +104,8 @@ class ExplorerCase(unittest.TestCase):
     # -- the dialog as a screen reader finds it --------------------------------
 
     def open(self, app):
-        """Scegli file; the dialog's window and its accessible, once its
-        folder is read and the name box has the focus."""
+        """Scegli file; the dialog's window and its accessible, once the
+        name box has the focus."""
         window = app.open_dialog()
         dialog = self.probe("the dialog on the accessibility bus", lambda: next(
             (o for o in app.accessible if o.getRole() == pyatspi.ROLE_DIALOG and showing(o)), None))
@@ -246,7 +245,6 @@ class Opening(ExplorerCase):
         self.assertEqual(app.fields(), ("-", "-"))
 
 
-
 class TypedInput(ExplorerCase):
     def test_what_the_name_box_makes_of_typed_text(self):
         base = self.folder("Documenti", files=("relazione.txt", "relazione finale.odt", "nota.txt",
@@ -315,7 +313,6 @@ class TypedInput(ExplorerCase):
         # The focus stays in the list: Ctrl+L takes it to the name box.
         self.type_and_confirm(app, window, "dentro.txt", ("ctrl+l",))
         self.assertEqual(app.fields(), (str(base / "Cartella" / "dentro.txt"), "dentro.txt"))
-
 
 
 class Keys(ExplorerCase):
@@ -429,7 +426,6 @@ class Keys(ExplorerCase):
             self.assertEqual(app.fields(), (str(base / "relazione.txt"), "relazione.txt"))
 
 
-
 class ViewsAndOrder(ExplorerCase):
     # name: (bytes, seconds after the first), the folders' own times kept.
     FILES = {"file10.txt": (300, 3), "file9.txt": (10, 20), "écru.pdf": (2000, 10), "elfo.odt": (50, 2),
@@ -502,7 +498,6 @@ class ViewsAndOrder(ExplorerCase):
             self.assertEqual(widths.get("Elenco"), widths.get("Dettagli"))
 
 
-
 class AnyName(ExplorerCase):
     def main_fields(self, app):
         """The main window's fields as a screen reader reads them."""
@@ -566,7 +561,6 @@ class AnyName(ExplorerCase):
             self.assertEqual(app.fields(), ("/dev/null", "null"))
 
 
-
 class Places(ExplorerCase):
     def places(self, dialog):
         side = self.part(dialog, pyatspi.ROLE_LIST, "Risorse")
@@ -623,7 +617,6 @@ class Places(ExplorerCase):
             self.settles("the places", lambda: self.places(dialog), [*own, "/"])
             self.type_and_confirm(app, window, f"{home}/Scaricati/lettera.txt")
             self.assertEqual(app.fields(), (f"{home}/Scaricati/lettera.txt", "lettera.txt"))
-
 
 
 class Scales(ExplorerCase):
