@@ -124,7 +124,7 @@ void TestExplorerDialog::everyHeadingAndTypeWhole()
     }
     // The longest types, as the column shows them.
     const QFontMetrics metrics(view->font());
-    for (const char* type : {"Collegamento a cartella", "Collegamento non valido"})
+    for (const char* type : {"Collegamento a cartella", "Collegamento non valido", "File XXXXXXXX"})
         QVERIFY2(metrics.horizontalAdvance(QString::fromUtf8(type)) < header->sectionSize(2), type);
     // All four side by side at the size the dialog opens at.
     QVERIFY2(total <= view->viewport()->width(),

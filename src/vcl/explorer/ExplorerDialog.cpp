@@ -6,6 +6,7 @@
 #include "rules/NameBoxText.h"
 #include "ui_ExplorerDialog.h"
 #include "vcl/explorer/model/FolderFilter.h"
+#include "vcl/explorer/model/FolderTexts.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -29,13 +30,17 @@ namespace {
 // The most names the name box's completion offers at once.
 constexpr int mostCompletions = 200;
 
-// The texts the type column may hold that are longest, so none is cut.
-const char* const longTypes[] = {"Collegamento a cartella",
-                                 "Collegamento interrotto",
-                                 "Pipe con nome",
-                                 "Scorciatoia",
-                                 "Dispositivo",
-                                 "Socket"};
+// The widest text the type column can hold: that of each kind of entry, and
+// of a file with the longest suffix the column tells files by.
+int widestType(const QFontMetrics& metrics)
+{
+    int widest = metrics.horizontalAdvance(
+        typeText(FolderEntry::make("nota.xxxxxxxx", FileKind::File, 0, 0)));
+    for (int kind = 0; kind <= int(FileKind::Other); ++kind)
+        widest = std::max(widest, metrics.horizontalAdvance(
+                                      typeText(FolderEntry::make("nota", FileKind(kind), 0, 0))));
+    return widest;
+}
 
 // Where a place's item keeps its path, and its label.
 constexpr int PathRole = Qt::UserRole + 1;
@@ -201,9 +206,7 @@ void ExplorerDialog::setUpViews()
     header->setStretchLastSection(false);
     // Wide enough for a long name, a size, the longest type, a date.
     const QFontMetrics metrics(details->font());
-    int typeWidth = 0;
-    for (const char* type : longTypes)
-        typeWidth = std::max(typeWidth, metrics.horizontalAdvance(QString::fromUtf8(type)));
+    const int typeWidth = widestType(metrics);
     const int padding = 3 * metrics.averageCharWidth();
     header->resizeSection(int(FolderColumn::Name), metrics.averageCharWidth() * 30);
     header->resizeSection(
