@@ -120,7 +120,6 @@ ExplorerDialog::ExplorerDialog(QWidget* parent)
                                      std::pair{FileKind::Device, QStyle::SP_DriveHDIcon},
                                      std::pair{FileKind::Other, QStyle::SP_FileIcon}})
         m_model->setFallbackIcon(kind, style()->standardIcon(icon, nullptr, this));
-    m_filter->setSourceModel(m_model);
     setUpViews();
     setUpKeys();
 
@@ -245,10 +244,8 @@ void ExplorerDialog::setUpKeys()
         ui->nameBox->setFocus();
         ui->nameBox->selectAll();
     });
-    key(QKeySequence(Qt::CTRL | Qt::Key_H), [this] {
-        m_model->setShowHidden(!m_model->showsHidden());
-        m_filter->invalidate();
-    });
+    key(QKeySequence(Qt::CTRL | Qt::Key_H),
+        [this] { m_model->setShowHidden(!m_model->showsHidden()); });
 }
 
 void ExplorerDialog::setConfirmation(std::function<bool(const QString&)> confirm)
@@ -621,18 +618,31 @@ void ExplorerDialog::setFilter(const QString& pattern)
     if (pattern == m_pattern)
         return;
     m_pattern = pattern;
-    // Only a filter goes through the proxy: a folder of a million files
-    // keeps no second table of rows while nothing is filtered.
-    QAbstractItemModel* shown = pattern.isEmpty() ? static_cast<QAbstractItemModel*>(m_model)
-                                                  : static_cast<QAbstractItemModel*>(m_filter);
+    // Only a filter goes through the proxy, which follows the folder model
+    // only while it filters: it keeps a table of the rows, and updates all
+    // of it for each run of rows merged in (a large folder's reading
+    // stalled the window for seconds).
+    const bool filtering = !pattern.isEmpty();
+    QAbstractItemModel* shown = filtering ? static_cast<QAbstractItemModel*>(m_filter)
+                                          : static_cast<QAbstractItemModel*>(m_model);
+    if (filtering && !m_filter->sourceModel())
+        m_filter->setSourceModel(m_model);
     m_filter->setPattern(pattern);
     if (ui->detailsView->model() != shown) {
+        QItemSelectionModel* old = ui->detailsView->selectionModel();
         ui->detailsView->setModel(shown);
         ui->listView->setModel(shown);
+        // The views share the details view's selection; the one they had
+        // is left to whoever set the model, as Qt's views leave it.
+        QItemSelectionModel* listOwn = ui->listView->selectionModel();
         ui->listView->setSelectionModel(ui->detailsView->selectionModel());
+        delete listOwn;
+        delete old;
         connect(ui->detailsView->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 &ExplorerDialog::rowChanged);
     }
+    if (!filtering)
+        m_filter->setSourceModel(nullptr);
 }
 
 void ExplorerDialog::nameEdited(const QString& text)
