@@ -1,6 +1,7 @@
 #include "FileDialogKeys.h"
 #include "FormUnderTest.h"
 #include "TestMain.h"
+#include "vcl/explorer/model/FolderEntry.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -114,12 +115,20 @@ void TestFileNames::anyNameIsShownWholeAndCopiedExactly_data()
         << QByteArray() << QByteArray("riga uno\nriga due") << Way::ClickAndEnter;
     QTest::newRow("line break, double click")
         << QByteArray() << QByteArray("\nriga\n") << Way::DoubleClick;
-    // Qt reads file names as UTF-8 and has no way to keep a byte that is not:
-    // it stands as U+FFFD, so the decoded name names no file and the file list
-    // leaves the entry out. Typed as other programs show it, it is taken like
-    // any name of no file.
+    // A name that is not UTF-8 is listed and picked by its bytes, and comes
+    // with each stray byte as a lone surrogate, which no other name gives;
+    // beside it, the valid names it looks like. Typed as other programs
+    // show it (U+FFFD), it is a name of no file, taken as typed.
     QTest::newRow("not UTF-8 (Latin-1 e grave), typed")
         << QByteArray() << QByteArray("perch\xe8.txt") << Way::Typed;
+    QTest::newRow("not UTF-8 (Latin-1 e grave), picked")
+        << QByteArray() << QByteArray("perch\xe8.txt") << Way::ClickAndEnter;
+    QTest::newRow("not UTF-8, double click")
+        << QByteArray() << QByteArray("caf\xe9 \xff\xfe.txt") << Way::DoubleClick;
+    QTest::newRow("a replacement character, valid, picked")
+        << QByteArray() << QByteArray("perch\xef\xbf\xbd.txt") << Way::ClickAndEnter;
+    QTest::newRow("backslash x, valid, picked")
+        << QByteArray() << QByteArray("perch\\xE8.txt") << Way::ClickAndEnter;
 
     // Nested folders of 200 bytes each, to a path of 4,000 bytes in all.
     QByteArray folder;
@@ -145,17 +154,19 @@ void TestFileNames::anyNameIsShownWholeAndCopiedExactly()
     QVERIFY(createFile(bytes));
     // By its bytes, as Qt could not find a name it cannot decode to remove it.
     const auto removal = qScopeGuard([&] { ::unlink(bytes.constData()); });
-    // Qt takes file names as UTF-8; a byte that is not is shown as U+FFFD.
-    const QString path = QFile::decodeName(bytes);
-    const QString shownName = QFile::decodeName(name);
+    // Typed, a name is what the keys gave; picked, it is the entry's own,
+    // each byte that is not UTF-8 as a lone surrogate.
+    const bool typed = way == Way::Typed || way == Way::Pasted;
+    const QString path = typed ? QFile::decodeName(bytes) : pathTextOf(bytes);
+    const QString shownName = typed ? QFile::decodeName(name) : pathTextOf(name);
 
     m_form.choose(QByteArray("choosing ") + QTest::currentDataTag(),
                   [&](QWidget* dialog) { confirmPath(dialog, path, way); });
     QCOMPARE(m_form.confirmations(), 1);
     QCOMPARE(m_form->Edit1->text(), QDir::toNativeSeparators(path));
     QCOMPARE(m_form->Edit2->text(), shownName);
-    if (QFile::encodeName(path) == bytes)
-        QCOMPARE(QFile::encodeName(m_form->Edit1->text()), bytes);
+    if (!typed || QFile::encodeName(path) == bytes)
+        QCOMPARE(pathBytesOf(m_form->Edit1->text()), bytes);
 
     for (QLineEdit* field : {m_form->Edit1, m_form->Edit2}) {
         QVERIFY2(shownWhole(field), qPrintable(field->objectName()));

@@ -327,7 +327,7 @@ void TOpenDialog::place(QDialog* dialog)
     QScreen* screen = owner ? owner->screen() : dialog->screen();
     if (!screen)
         return;
-    if (!dialog->testAttribute(Qt::WA_Resized))
+    if (dialog == m_dialog && !dialog->testAttribute(Qt::WA_Resized))
         dialog->adjustSize();
     dialog->move(openDialogPosition(screen->availableGeometry(), dialog->frameGeometry().size()));
 }
@@ -343,6 +343,14 @@ bool TOpenDialog::executeOwn()
         m_explorer = new ExplorerDialog(qobject_cast<QWidget*>(parent()));
         m_explorer->setObjectName(objectName() + QStringLiteral("Window"));
         m_explorer->setConfirmation([this](const QString& path) { return confirm(path); });
+        // The size its form asks for, within the screen's free area (at
+        // 200 % a small screen has less room than that); later openings
+        // keep whatever size the user gave it.
+        if (const QScreen* screen = m_explorer->screen()) {
+            const QSize room = screen->availableGeometry().size();
+            m_explorer->resize(
+                m_explorer->sizeHint().boundedTo(room).expandedTo(m_explorer->minimumSizeHint()));
+        }
     }
     m_explorer->startFrom(QDir::fromNativeSeparators(m_fileName));
     place(m_explorer);

@@ -28,11 +28,6 @@ ExplorerDialog* explorer(QWidget* dialog)
 {
     return qobject_cast<ExplorerDialog*>(dialog);
 }
-#else
-QWidget* explorer(QWidget*)
-{
-    return nullptr;
-}
 #endif
 
 QLineEdit* nameBox(QWidget* dialog)
@@ -79,7 +74,7 @@ QAbstractItemView* fileList(QWidget* dialog)
     return view;
 }
 
-QModelIndex listed(QWidget* dialog, QAbstractItemView* view, const QString& path)
+QModelIndex listed([[maybe_unused]] QWidget* dialog, QAbstractItemView* view, const QString& path)
 {
     const QAbstractItemModel* model = view->model();
     for (int row = 0; row < model->rowCount(view->rootIndex()); ++row) {
@@ -182,8 +177,9 @@ std::function<void(QWidget*)> FileDialogKeys::closingAfter(std::function<void(QW
         action(dialog);
         // The program's own dialog takes a typed path once a helper thread
         // has said what it is: it closes a moment after the key.
-        QTest::qWaitFor([&guard] { return !guard || !guard->isVisible(); }, 10000);
-        if (guard && guard->isVisible())
+        const bool closed =
+            QTest::qWaitFor([&guard] { return !guard || !guard->isVisible(); }, 10000);
+        if (!closed && guard && guard->isVisible())
             static_cast<QDialog*>(dialog)->reject();
     };
 }

@@ -18,7 +18,6 @@ AnchoredLayout::AnchoredLayout(QWidget* window) : QLayout(nullptr), m_designed(w
              anchors.contains(QLatin1String("bottom"))});
     }
     window->setLayout(this);
-    setSizeConstraint(QLayout::SetMinimumSize);
 }
 
 AnchoredLayout::~AnchoredLayout()
@@ -56,7 +55,7 @@ QSize AnchoredLayout::sizeHint() const
 
 QSize AnchoredLayout::minimumSize() const
 {
-    return m_designed;
+    return (QSizeF(m_designed) * minimumShare).toSize();
 }
 
 void AnchoredLayout::setGeometry(const QRect& rect)

@@ -10,7 +10,10 @@
 // anchored to, and stretches where it is anchored to both sides of a
 // direction. A control names its anchors in the form, in its dynamic
 // property "anchors" ("left top right bottom", any of them; "left top" where
-// it names none). The window's size in the form is its least.
+// it names none). The window's size in the form is the size it asks for; it
+// may be made smaller, down to minimumShare of it in each direction, where a
+// small or much scaled screen has no room for it (the form keeps the
+// controls that shrink wide enough for that).
 class AnchoredLayout : public QLayout
 {
 public:
@@ -25,6 +28,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSize() const override;
     void setGeometry(const QRect& rect) override;
+
+    static constexpr double minimumShare = 0.7;
 
 private:
     struct Anchored

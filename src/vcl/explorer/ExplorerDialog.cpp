@@ -6,6 +6,7 @@
 #include "rules/NameBoxText.h"
 #include "ui_ExplorerDialog.h"
 #include "vcl/explorer/model/FolderFilter.h"
+#include "vcl/explorer/model/FolderTexts.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -21,19 +22,25 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
 // The most names the name box's completion offers at once.
 constexpr int mostCompletions = 200;
 
-// The texts the type column may hold that are longest, so none is cut.
-const char* const longTypes[] = {"Collegamento a cartella",
-                                 "Collegamento interrotto",
-                                 "Pipe con nome",
-                                 "Scorciatoia",
-                                 "Dispositivo",
-                                 "Socket"};
+// The widest text the type column can hold: that of each kind of entry, and
+// of a file with the longest suffix the column tells files by.
+int widestType(const QFontMetrics& metrics)
+{
+    int widest = metrics.horizontalAdvance(
+        typeText(FolderEntry::make("nota.xxxxxxxx", FileKind::File, 0, 0)));
+    for (int kind = 0; kind <= int(FileKind::Other); ++kind)
+        widest = std::max(widest, metrics.horizontalAdvance(
+                                      typeText(FolderEntry::make("nota", FileKind(kind), 0, 0))));
+    return widest;
+}
 
 // Where a place's item keeps its path, and its label.
 constexpr int PathRole = Qt::UserRole + 1;
@@ -57,10 +64,38 @@ protected:
     }
 };
 
+// Where the first opening starts, as a system's Open dialog given no folder
+// does: the folder the program was started in (the home folder, from a
+// launcher). The kernel keeps its path; nothing on the disk is asked.
+QString workingFolder()
+{
+    QByteArray path(4096, Qt::Uninitialized);
+    if (::getcwd(path.data(), std::size_t(path.size())) == nullptr)
+        return pathTextOf(QFile::encodeName(QDir::homePath()));
+    path.truncate(qsizetype(std::strlen(path.constData())));
+    return pathTextOf(path);
+}
+
 QString joined(const QString& folder, const QString& name)
 {
     return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
 }
+
+// The list view's columns are all as wide as a name of some 28 letters,
+// longer names cut short: every row the same size, so that a folder of a
+// million entries is laid out without measuring each name.
+class ListDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QSize hint = QStyledItemDelegate::sizeHint(option, index);
+        const int icon = option.decorationSize.width();
+        return {icon + option.fontMetrics.averageCharWidth() * 28, hint.height()};
+    }
+};
 
 } // namespace
 
@@ -85,7 +120,6 @@ ExplorerDialog::ExplorerDialog(QWidget* parent)
                                      std::pair{FileKind::Device, QStyle::SP_DriveHDIcon},
                                      std::pair{FileKind::Other, QStyle::SP_FileIcon}})
         m_model->setFallbackIcon(kind, style()->standardIcon(icon, nullptr, this));
-    m_filter->setSourceModel(m_model);
     setUpViews();
     setUpKeys();
 
@@ -142,18 +176,18 @@ void ExplorerDialog::translateTexts()
     ui->nameLabel->setText(explorerText("File &name:"));
     ui->openButton->setText(explorerText("&Open"));
     ui->cancelButton->setText(explorerText("Cancel"));
-    const auto button = [](QToolButton* button, const char* source, const QKeySequence& keys) {
-        const QString name = explorerText(source);
-        button->setAccessibleName(name);
-        button->setToolTip(keys.isEmpty() ? name
+    const auto name = [](QToolButton* button, const char* source, const QKeySequence& keys) {
+        const QString text = explorerText(source);
+        button->setAccessibleName(text);
+        button->setToolTip(keys.isEmpty() ? text
                                           : QStringLiteral("%1 (%2)").arg(
-                                                name, keys.toString(QKeySequence::NativeText)));
+                                                text, keys.toString(QKeySequence::NativeText)));
     };
-    button(ui->backButton, "Back", QKeySequence(Qt::ALT | Qt::Key_Left));
-    button(ui->forwardButton, "Forward", QKeySequence(Qt::ALT | Qt::Key_Right));
-    button(ui->upButton, "Parent Directory", QKeySequence(Qt::ALT | Qt::Key_Up));
-    button(ui->listButton, "List View", {});
-    button(ui->detailsButton, "Detail View", {});
+    name(ui->backButton, "Back", QKeySequence(Qt::ALT | Qt::Key_Left));
+    name(ui->forwardButton, "Forward", QKeySequence(Qt::ALT | Qt::Key_Right));
+    name(ui->upButton, "Parent Directory", QKeySequence(Qt::ALT | Qt::Key_Up));
+    name(ui->listButton, "List View", {});
+    name(ui->detailsButton, "Detail View", {});
     m_model->setHeaders({explorerText("Name"), explorerText("Size"), explorerText("Type"),
                          explorerText("Date Modified")});
 }
@@ -163,6 +197,7 @@ void ExplorerDialog::setUpViews()
     QTreeView* details = ui->detailsView;
     details->setModel(m_model);
     ui->listView->setModel(m_model);
+    ui->listView->setItemDelegate(new ListDelegate(ui->listView));
     ui->listView->setSelectionModel(details->selectionModel());
     details->sortByColumn(0, Qt::AscendingOrder);
     QHeaderView* header = details->header();
@@ -170,9 +205,7 @@ void ExplorerDialog::setUpViews()
     header->setStretchLastSection(false);
     // Wide enough for a long name, a size, the longest type, a date.
     const QFontMetrics metrics(details->font());
-    int typeWidth = 0;
-    for (const char* type : longTypes)
-        typeWidth = std::max(typeWidth, metrics.horizontalAdvance(QString::fromUtf8(type)));
+    const int typeWidth = widestType(metrics);
     const int padding = 3 * metrics.averageCharWidth();
     header->resizeSection(int(FolderColumn::Name), metrics.averageCharWidth() * 30);
     header->resizeSection(
@@ -211,10 +244,8 @@ void ExplorerDialog::setUpKeys()
         ui->nameBox->setFocus();
         ui->nameBox->selectAll();
     });
-    key(QKeySequence(Qt::CTRL | Qt::Key_H), [this] {
-        m_model->setShowHidden(!m_model->showsHidden());
-        m_filter->invalidate();
-    });
+    key(QKeySequence(Qt::CTRL | Qt::Key_H),
+        [this] { m_model->setShowHidden(!m_model->showsHidden()); });
 }
 
 void ExplorerDialog::setConfirmation(std::function<bool(const QString&)> confirm)
@@ -242,7 +273,7 @@ void ExplorerDialog::startFrom(const QString& last)
     m_rowName.clear();
     if (last.isEmpty()) {
         if (m_folder.isEmpty())
-            goTo(m_home);
+            goTo(workingFolder());
     } else {
         const qsizetype slash = last.lastIndexOf(QLatin1Char('/'));
         const QString folder = slash <= 0 ? QStringLiteral("/") : last.left(slash);
@@ -339,7 +370,8 @@ void ExplorerDialog::fillLookIn()
     if (!m_placeList.isEmpty())
         box->insertSeparator(box->count());
     for (const Place& place : std::as_const(m_placeList))
-        box->addItem(folderIcon, place.label, place.path);
+        if (!m_missingPlaces.contains(place.path))
+            box->addItem(folderIcon, place.label, place.path);
 }
 
 void ExplorerDialog::lookInChosen(int index)
@@ -352,6 +384,7 @@ void ExplorerDialog::lookInChosen(int index)
 void ExplorerDialog::placesRead(const QList<Place>& places)
 {
     m_placeList = places;
+    m_missingPlaces.clear();
     QListWidget* list = ui->placesList;
     list->clear();
     for (const Place& place : places) {
@@ -376,7 +409,15 @@ void ExplorerDialog::placeState(const QString& path, PlacesReader::State state)
         if (item->data(PathRole).toString() != path)
             continue;
         const QString label = item->data(LabelRole).toString();
-        item->setHidden(state == PlacesReader::State::Missing);
+        const bool missing = state == PlacesReader::State::Missing;
+        item->setHidden(missing);
+        if (missing != m_missingPlaces.contains(path)) {
+            if (missing)
+                m_missingPlaces.insert(path);
+            else
+                m_missingPlaces.remove(path);
+            fillLookIn();
+        }
         if (state == PlacesReader::State::NotAnswering) {
             item->setText(QStringLiteral("%1 (non risponde)").arg(label));
             item->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
@@ -503,8 +544,18 @@ void ExplorerDialog::actOnTyped(const TypedName& typed)
     case TypedName::Kind::Nothing:
         return;
     case TypedName::Kind::Folder:
-        ui->nameBox->clear();
-        goTo(typed.path);
+        // Entered once it is known to be one; a folder that does not
+        // answer is entered too, and says so there.
+        ask(typed.path, [this, path = typed.path](const std::optional<PathAnswer>& answer) {
+            if (answer && !answer->isFolder) {
+                showState(answer->exists
+                              ? QStringLiteral("«%1» non è una cartella.").arg(path)
+                              : QStringLiteral("La cartella «%1» non esiste.").arg(path));
+                return;
+            }
+            ui->nameBox->clear();
+            goTo(path);
+        });
         return;
     case TypedName::Kind::Filter:
         if (typed.path != m_folder)
@@ -567,18 +618,31 @@ void ExplorerDialog::setFilter(const QString& pattern)
     if (pattern == m_pattern)
         return;
     m_pattern = pattern;
-    // Only a filter goes through the proxy: a folder of a million files
-    // keeps no second table of rows while nothing is filtered.
-    QAbstractItemModel* shown = pattern.isEmpty() ? static_cast<QAbstractItemModel*>(m_model)
-                                                  : static_cast<QAbstractItemModel*>(m_filter);
+    // Only a filter goes through the proxy, which follows the folder model
+    // only while it filters: it keeps a table of the rows, and updates all
+    // of it for each run of rows merged in (a large folder's reading
+    // stalled the window for seconds).
+    const bool filtering = !pattern.isEmpty();
+    QAbstractItemModel* shown = filtering ? static_cast<QAbstractItemModel*>(m_filter)
+                                          : static_cast<QAbstractItemModel*>(m_model);
+    if (filtering && !m_filter->sourceModel())
+        m_filter->setSourceModel(m_model);
     m_filter->setPattern(pattern);
     if (ui->detailsView->model() != shown) {
+        QItemSelectionModel* old = ui->detailsView->selectionModel();
         ui->detailsView->setModel(shown);
         ui->listView->setModel(shown);
+        // The views share the details view's selection; the one they had
+        // is left to whoever set the model, as Qt's views leave it.
+        QItemSelectionModel* listOwn = ui->listView->selectionModel();
         ui->listView->setSelectionModel(ui->detailsView->selectionModel());
+        delete listOwn;
+        delete old;
         connect(ui->detailsView->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 &ExplorerDialog::rowChanged);
     }
+    if (!filtering)
+        m_filter->setSourceModel(nullptr);
 }
 
 void ExplorerDialog::nameEdited(const QString& text)

@@ -10,6 +10,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QSet>
 #include <functional>
 #include <memory>
 
@@ -120,6 +121,7 @@ private:
     QString m_chosen;    // the path chosen
     QString m_pattern;   // the filter typed, if any
     QList<Place> m_placeList;
+    QSet<QString> m_missingPlaces; // places whose folder is not there
     // What the watch told while the folder was still read, applied once it
     // is: a name told new before its batch came would be listed twice.
     struct Change

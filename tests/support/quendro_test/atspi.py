@@ -46,9 +46,47 @@ def wait_for_program(program):
     return wait_for("the program on the accessibility bus", started)
 
 
+def application_of(pid):
+    """The application of the process with that id, if it is on the bus."""
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.get_process_id() == pid:
+            return app
+    return None
+
+
 def find(root, role, name):
     return pyatspi.findDescendant(
         root, lambda o: o.getRole() == role and o.name == name, breadth_first=True)
+
+
+def showing(accessible):
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def focused(accessible):
+    return accessible.getState().contains(pyatspi.STATE_FOCUSED)
+
+
+def text_of(accessible):
+    return accessible.queryText().getText(0, -1)
+
+
+def extents(accessible):
+    """(left, top, width, height) on the screen."""
+    box = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def center(accessible):
+    left, top, width, height = extents(accessible)
+    return left + width // 2, top + height // 2
+
+
+def table_rows(table):
+    """Each row of a table (or a tree shown as one) as the names of its cells."""
+    cells = table.queryTable()
+    return [[cells.getAccessibleAt(row, column).name for column in range(cells.nColumns)]
+            for row in range(cells.nRows)]
 
 
 def script_main(run_checks, passed):

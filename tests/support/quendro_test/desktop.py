@@ -29,6 +29,7 @@ from .waiting import wait_until
 PORTAL = "/usr/libexec/xdg-desktop-portal"
 PORTAL_GTK = "/usr/libexec/xdg-desktop-portal-gtk"
 DCONF_SERVICE = "/usr/share/dbus-1/services/ca.desrt.dconf.service"
+ACCESSIBILITY_SERVICE = "/usr/share/dbus-1/services/org.a11y.Bus.service"
 TOOLS = ("dbus-daemon", "gdbus")
 WM_TOOLS = ("mutter", "dbus-daemon")
 
@@ -81,13 +82,18 @@ class DesktopSession:
         self.log_path = self.root / "session.log"
         self._log = open(self.log_path, "wb")
 
-    def start_bus(self, x_env):
+    def start_bus(self, x_env, accessibility=False):
         """Starts the session bus (session_bus.py); its address
-        joins env."""
+        joins env. With accessibility, the bus can start the accessibility
+        bus too, for a screen reader's view (atspi.py): the session's
+        programs then join it."""
         services = self.root / "services"
         services.mkdir()
         if os.path.exists(DCONF_SERVICE):
             shutil.copy(DCONF_SERVICE, services)
+        if accessibility:
+            shutil.copy(ACCESSIBILITY_SERVICE, services)
+            del self.env["NO_AT_BRIDGE"]
         bus, address = session_bus.start(str(self.runtime), str(services), **self._popen_args(x_env))
         self._adopt(bus)
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address

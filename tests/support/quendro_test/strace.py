@@ -110,3 +110,44 @@ def folder_listings(log_path, folder):
         if resumed and pending.pop(resumed.group(1), None) == folder and resumed.group(2).endswith(" = 0"):
             count += 1
     return count
+
+
+# Every call that names a file or a descriptor, for thread_file_calls().
+STRACE_FILE_CALLS = ("strace", "-f", "-qq", "-y", "-xx", "-s", "65536",
+                     "-e", "trace=%file,%desc,%fstat,getdents64,inotify_add_watch",
+                     "-e", "signal=none")
+_CALL = re.compile(r"^(\d+)\s+(?:<\.\.\. )?([a-z0-9_]+)\b(.*)$")
+_QUOTED = re.compile(r"\"" + _HEX + r"\"")
+_DESCRIPTOR = re.compile(r"<" + _HEX + r">")
+
+
+def thread_file_calls(log_path, tid, roots):
+    """The calls of thread tid, in a log written with STRACE_FILE_CALLS, that
+    named a path at or below one of roots: by name (an absolute one, or one
+    relative to a folder descriptor) or through a descriptor strace shows the
+    path of."""
+    roots = [os.path.realpath(root) for root in roots]
+
+    def under(path):
+        if "\0" in path:
+            return False  # data a call read or wrote, not a name
+        path = os.path.realpath(path)
+        return any(path == root or path.startswith(root.rstrip("/") + "/") for root in roots)
+
+    found = []
+    for line in Path(log_path).read_text(errors="replace").splitlines():
+        match = _CALL.match(line)
+        if not match or int(match.group(1)) != tid:
+            continue
+        rest = match.group(3)
+        descriptors = [_unhex(d) for d in _DESCRIPTOR.findall(rest)]
+        names = [_unhex(q) for q in _QUOTED.findall(rest)]
+        paths = set(descriptors)
+        for name in names:
+            if name.startswith("/"):
+                paths.add(name)
+            else:
+                paths.update(os.path.join(d, name) for d in descriptors[:1])
+        if any(under(path) for path in paths if path.startswith("/")):
+            found.append(re.sub(r"((?:\\x[0-9a-f]{2})+)", lambda m: repr(_unhex(m.group(1)))[1:-1], line))
+    return found
