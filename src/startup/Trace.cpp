@@ -17,6 +17,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -97,8 +99,19 @@ private:
             return;
         model->setProperty("quendroTraced", true);
         const auto folder = [model] { return QString::fromLocal8Bit(model->folder()); };
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [model, folder] {
-            trace("rows", QString::number(model->rowCount()) + QLatin1Char(' ') + folder());
+        // A batch falls into thousands of runs of rows: their count is told
+        // once the event loop comes round, a line a batch rather than a run.
+        auto pending = std::make_shared<bool>(false);
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [model, folder, pending] {
+            if (std::exchange(*pending, true))
+                return;
+            QMetaObject::invokeMethod(
+                model,
+                [model, folder, pending] {
+                    *pending = false;
+                    trace("rows", QString::number(model->rowCount()) + QLatin1Char(' ') + folder());
+                },
+                Qt::QueuedConnection);
         });
         QObject::connect(model, &FolderModel::loaded, model, [model, folder] {
             const QString rows = QString::number(model->rowCount()) + QLatin1Char(' ') + folder();
