@@ -1,3 +1,4 @@
+#include "StallingShare.h"
 #include "TestMain.h"
 #include "vcl/explorer/AnchoredLayout.h"
 #include "vcl/explorer/ExplorerDialog.h"
@@ -37,6 +38,7 @@ private slots:
     void followsTheFolderShown();
     void typedFolders_data();
     void typedFolders();
+    void typingOnDropsWhatEnterStillWaitsFor();
 
 private:
     template <typename T> T* part(const char* name) const
@@ -292,6 +294,28 @@ void TestExplorerDialog::typedFolders()
         QCOMPARE(m_dialog->folder(), expected);
     }
     QVERIFY(m_dialog->isVisible());
+}
+
+// Enter on a folder path in a share that does not answer waits for the
+// answer (up to the deadline) before it goes there; a user who types on
+// meanwhile has moved on: what was typed stays, and the dialog stays.
+void TestExplorerDialog::typingOnDropsWhatEnterStillWaitsFor()
+{
+    StallingShare share;
+    QVERIFY2(share.error().isEmpty(), qPrintable(share.error()));
+    share.stall();
+    const QString before = m_dialog->folder();
+    QLineEdit* box = m_dialog->nameBox();
+    box->clear();
+    QTest::keyClicks(box, share.mount() + u'/');
+    QTest::keyClick(box, Qt::Key_Return);
+    const auto* query = m_dialog->findChild<PathQuery*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(query);
+    QVERIFY(query->isAsking());
+    QTest::keyClicks(box, QStringLiteral("altro"));
+    QTRY_VERIFY_WITH_TIMEOUT(!query->isAsking(), 10000);
+    QCOMPARE(box->text(), share.mount() + QStringLiteral("/altro"));
+    QCOMPARE(m_dialog->folder(), before);
 }
 
 QUENDRO_TEST_MAIN(TestExplorerDialog)

@@ -648,6 +648,12 @@ void ExplorerDialog::setFilter(const QString& pattern)
 void ExplorerDialog::nameEdited(const QString& text)
 {
     m_rowName.clear();
+    // Typing again drops what an Enter still waits to do with the text it
+    // confirmed (a path on a slow share is answered up to 400 ms later):
+    // it would otherwise empty the name box under the user's new typing,
+    // or choose a name the user has since changed.
+    m_query->cancel();
+    m_answered = nullptr;
     if (text.isEmpty() || text.contains(QLatin1Char('/')) || text.contains(QLatin1Char('*')) ||
         text.contains(QLatin1Char('?'))) {
         m_completer->popup()->hide();
