@@ -62,10 +62,14 @@ bool kindHasSize(FileKind kind)
     return kind == FileKind::File || kind == FileKind::LinkToFile;
 }
 
-QString displayNameOf(QByteArrayView name, bool* decodable)
+namespace {
+
+// The name as text: each run of valid UTF-8 as it is, each byte that belongs
+// to none appended by stray(text, byte). Sets *decodable, when given, to
+// whether the whole name was valid UTF-8.
+template <typename Stray> QString withStrayBytes(QByteArrayView name, Stray stray, bool* decodable)
 {
-    static constexpr char hex[] = "0123456789ABCDEF";
-    QString shown;
+    QString text;
     bool valid = true;
     qsizetype runStart = 0;
     qsizetype at = 0;
@@ -77,42 +81,39 @@ QString displayNameOf(QByteArrayView name, bool* decodable)
         }
         if (valid) {
             valid = false;
-            shown.reserve(name.size() + 8);
+            text.reserve(name.size() + 8);
         }
-        shown += QString::fromUtf8(name.sliced(runStart, at - runStart));
-        const auto byte = static_cast<unsigned char>(name[at]);
-        const char escaped[] = {'\\', 'x', hex[byte >> 4], hex[byte & 0xF]};
-        shown += QLatin1String(escaped, 4);
+        text += QString::fromUtf8(name.sliced(runStart, at - runStart));
+        stray(text, static_cast<unsigned char>(name[at]));
         runStart = ++at;
     }
     if (decodable)
         *decodable = valid;
     if (valid)
         return QString::fromUtf8(name);
-    shown += QString::fromUtf8(name.sliced(runStart));
-    return shown;
+    text += QString::fromUtf8(name.sliced(runStart));
+    return text;
+}
+
+} // namespace
+
+QString displayNameOf(QByteArrayView name, bool* decodable)
+{
+    return withStrayBytes(
+        name,
+        [](QString& text, unsigned char byte) {
+            static constexpr char hex[] = "0123456789ABCDEF";
+            const char escaped[] = {'\\', 'x', hex[byte >> 4], hex[byte & 0xF]};
+            text += QLatin1String(escaped, 4);
+        },
+        decodable);
 }
 
 QString pathTextOf(QByteArrayView bytes)
 {
-    QString text;
-    qsizetype runStart = 0;
-    qsizetype at = 0;
-    while (at < bytes.size()) {
-        const qsizetype length = sequenceLength(bytes, at);
-        if (length > 0) {
-            at += length;
-            continue;
-        }
-        text += QString::fromUtf8(bytes.sliced(runStart, at - runStart));
-        const auto byte = static_cast<unsigned char>(bytes[at]);
-        text += QChar(char16_t(0xDC00 + byte));
-        runStart = ++at;
-    }
-    if (runStart == 0)
-        return QString::fromUtf8(bytes);
-    text += QString::fromUtf8(bytes.sliced(runStart));
-    return text;
+    return withStrayBytes(
+        bytes, [](QString& text, unsigned char byte) { text += QChar(char16_t(0xDC00 + byte)); },
+        nullptr);
 }
 
 QByteArray pathBytesOf(QStringView text)
