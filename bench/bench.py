@@ -92,17 +92,24 @@ class SessionBus:
         self.process.wait(5)
 
 
-def probe(xprobe, env, command, probe_args, cwd):
-    """Runs one program under xprobe; returns its figures, or None on failure."""
-    result = subprocess.run([xprobe] + probe_args + ["--"] + command, cwd=cwd, env=env,
-                            capture_output=True, text=True, timeout=180)
+def figures_of(output):
+    """xprobe's figures from its output, a "name=value" a line; numbers as
+    numbers."""
     figures = {}
-    for line in result.stdout.splitlines():
+    for line in output.splitlines():
         key, _, value = line.partition("=")
         try:
             figures[key] = float(value)
         except ValueError:
             figures[key] = value
+    return figures
+
+
+def probe(xprobe, env, command, probe_args, cwd):
+    """Runs one program under xprobe; returns its figures, or None on failure."""
+    result = subprocess.run([xprobe] + probe_args + ["--"] + command, cwd=cwd, env=env,
+                            capture_output=True, text=True, timeout=180)
+    figures = figures_of(result.stdout)
     if result.returncode != 0:
         sys.stderr.write(f"bench: {' '.join(command)}: {result.stderr.strip()}\n")
         return None

@@ -73,13 +73,7 @@ def probe(bench, env, command, probe_args, cwd, timeout):
     except subprocess.TimeoutExpired as expired:
         sys.stderr.write(f"bench: {' '.join(command)}: no end within {timeout} s\n")
         result = subprocess.CompletedProcess(expired.cmd, 2, expired.stdout or "", "")
-    figures = {}
-    for line in (result.stdout or "").splitlines():
-        key, _, value = line.partition("=")
-        try:
-            figures[key] = float(value)
-        except ValueError:
-            figures[key] = value
+    figures = common.figures_of(result.stdout or "")
     if result.returncode != 0:
         sys.stderr.write(f"bench: {' '.join(command)}: {(result.stderr or '').strip()[-300:]}\n")
     return figures or None

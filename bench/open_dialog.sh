@@ -6,11 +6,7 @@
 # The build folder is build-bench/ unless QUENDRO_BENCH_BUILD names another.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${QUENDRO_BENCH_BUILD:-build-bench}
-bash scripts/setup.sh --tests
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDRO_BENCH=ON \
-    -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j "${QUENDRO_BENCH_JOBS:-2}"
+source bench/build.sh
 # The tests' Python package: the private X server, session bus and the
 # stalling share.
 PYTHONPATH=$PWD/tests/support exec python3 bench/open_dialog.py --build "$build" "$@"
