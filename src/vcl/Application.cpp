@@ -1,6 +1,7 @@
 #include "Application.h"
 
 #include "CenterOnScreen.h"
+#include "SettledFrames.h"
 #include "platform/Platform.h"
 
 #include <QCloseEvent>
@@ -75,6 +76,11 @@ void TApplication::showFaults()
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
+        // A window about to close under Wayland lets its last frame be shown
+        // first (SettledFrames.h).
+        if (event->type() == QEvent::Close && receiver->isWidgetType() &&
+            static_cast<QWidget*>(receiver)->isWindow())
+            settleFrames(static_cast<QWidget*>(receiver));
         const bool result = QApplication::notify(receiver, event);
         if (event->type() == QEvent::Close && receiver == m_mainForm && event->isAccepted())
             quit();
