@@ -147,7 +147,10 @@ class WindowsProgram(unittest.TestCase):
         ]:
             with self.subTest(command):
                 app = self.start(("cmd", "/c", "start", "/wait", command, "/unix"))
-                self.assertTrue(check(app.main), app.main)
+                # Wine may map the window first at its own size and only
+                # then maximise or minimise it: the state is waited for.
+                wait_until(f"the window as {command} asks", lambda: check(app.refresh_main()),
+                           timeout=30)
                 app.screenshot(f"windows-start-{command[1:]}")
                 app.send_close_box()
                 self.assert_ends(app)
