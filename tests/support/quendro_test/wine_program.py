@@ -141,7 +141,11 @@ class WindowsQuendro(Quendro):
                 self.main.y + caption + self.scaled(top + height // 2))
 
     def focus(self, window):
-        """Clicks the window's title bar, as a user brings a window forward."""
+        """Clicks the window's title bar, as a user brings a window forward.
+        Where the window is now: one placed after it was found (the Open
+        dialog, moved into place once shown) would otherwise be clicked
+        inside, and a control there would take the keys meant for another."""
+        window = next((w for w in self.windows() if w.id == window.id), window)
         border, caption = frame_of(window, self.client) if window.id == self.main.id else (4, 23)
         self.click_at(window.x + window.width // 3, window.y + max(caption // 2, 4))
 
