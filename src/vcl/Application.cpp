@@ -36,7 +36,17 @@ int TApplication::run()
         m_mainForm->setWindowState(requestedStartState());
         m_mainForm->show();
     }
-    return exec();
+    const int code = exec();
+    // The windows still showing (the info box, when the main window closed
+    // with it open) hide now, each after its last frame was shown, rather
+    // than as they are destroyed (SettledFrames.h).
+    for (const std::unique_ptr<QWidget>& form : m_forms) {
+        if (form->isVisible()) {
+            settleFrames(form.get());
+            form->hide();
+        }
+    }
+    return code;
 }
 
 namespace {
