@@ -294,15 +294,7 @@ void press_key(KeySym sym, KeySym modifier)
 
 void press_tab(int shift)
 {
-    const KeyCode tab = XKeysymToKeycode(dpy, XK_Tab);
-    const KeyCode shift_key = XKeysymToKeycode(dpy, XK_Shift_L);
-    if (shift)
-        XTestFakeKeyEvent(dpy, shift_key, True, CurrentTime);
-    XTestFakeKeyEvent(dpy, tab, True, CurrentTime);
-    XTestFakeKeyEvent(dpy, tab, False, CurrentTime);
-    if (shift)
-        XTestFakeKeyEvent(dpy, shift_key, False, CurrentTime);
-    XFlush(dpy);
+    press_key(XK_Tab, shift ? XK_Shift_L : 0);
 }
 
 /* ---- the damage log -------------------------------------------------------- */
