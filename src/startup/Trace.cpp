@@ -101,19 +101,19 @@ private:
         const auto folder = [model] { return QString::fromLocal8Bit(model->folder()); };
         // A batch falls into thousands of runs of rows: their count is told
         // once the event loop comes round, a line a batch rather than a run.
+        // The last batch's line is told before the listing is, as it happened.
         auto pending = std::make_shared<bool>(false);
-        QObject::connect(model, &QAbstractItemModel::rowsInserted, model, [model, folder, pending] {
-            if (std::exchange(*pending, true))
-                return;
-            QMetaObject::invokeMethod(
-                model,
-                [model, folder, pending] {
-                    *pending = false;
-                    trace("rows", QString::number(model->rowCount()) + QLatin1Char(' ') + folder());
-                },
-                Qt::QueuedConnection);
-        });
-        QObject::connect(model, &FolderModel::loaded, model, [model, folder] {
+        const auto tellRows = [model, folder, pending] {
+            if (std::exchange(*pending, false))
+                trace("rows", QString::number(model->rowCount()) + QLatin1Char(' ') + folder());
+        };
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, model,
+                         [model, pending, tellRows] {
+                             if (!std::exchange(*pending, true))
+                                 QMetaObject::invokeMethod(model, tellRows, Qt::QueuedConnection);
+                         });
+        QObject::connect(model, &FolderModel::loaded, model, [model, folder, tellRows] {
+            tellRows();
             const QString rows = QString::number(model->rowCount()) + QLatin1Char(' ') + folder();
             trace("sorted", rows);
             trace("listed", rows);

@@ -61,15 +61,20 @@ def tearDownModule():
     SERVER.stop()
 
 
+def trace_of(app, folder):
+    """The trace's lines about folder's listing, in order: (what, rows)."""
+    lines = []
+    for line in app.output().splitlines():
+        parts = line.split(" ", 4)
+        if parts[0] == "quendro-trace" and len(parts) == 5 and parts[2] in ("rows", "sorted", "listed") \
+                and parts[4] == str(folder):
+            lines.append((parts[2], int(parts[3])))
+    return lines
+
+
 def listings(app, folder):
     """How often the dialog has read folder to its end."""
-    mark = " listed "
-    count = 0
-    for line in app.output().splitlines():
-        if line.startswith("quendro-trace ") and mark in line:
-            _, path = line.split(mark, 1)[1].split(" ", 1)
-            count += path == str(folder)
-    return count
+    return sum(1 for what, _ in trace_of(app, folder) if what == "listed")
 
 
 class ExplorerCase(unittest.TestCase):
@@ -243,6 +248,17 @@ class Opening(ExplorerCase):
         app.screenshot("explorer-grown", still=True)
         app.cancel_with_escape(window)
         self.assertEqual(app.fields(), ("-", "-"))
+
+
+    def test_trace_tells_the_rows_before_the_listing(self):
+        # What the benchmarks time a listing by: its last rows, then sorted
+        # and listed, all of the same count.
+        base = self.folder("Traccia", files=[f"nota{i}.txt" for i in range(12)])
+        app = self.start()
+        window, dialog = self.open(app)
+        self.go(app, window, base)
+        self.assertEqual(trace_of(app, base)[-3:], [("rows", 12), ("sorted", 12), ("listed", 12)])
+        app.cancel_with_escape(window)
 
 
 class TypedInput(ExplorerCase):
