@@ -12,6 +12,8 @@ packages=(
     # whether the desktop shows its own Open dialog, which only Qt's platform
     # interface tells
     qt6-base-private-dev
+    # the Open dialog's collation keys, from the ICU that Qt collates with
+    libicu-dev
     libfontconfig-dev
     # packaging: the packages' times from the last commit, and their archives
     # rewritten so that one commit makes the same bytes (cmake/PackageTimes.cmake)

@@ -20,6 +20,8 @@ private slots:
     void typeOrderIsThatOfTheTypeColumn();
     void localeOfTheListing_data();
     void localeOfTheListing();
+    void keysCollateAsTheCollator_data();
+    void keysCollateAsTheCollator();
 };
 
 namespace {
@@ -100,12 +102,11 @@ void TestFolderOrder::order()
     QFETCH(Qt::SortOrder, order);
     QFETCH(QStringList, expected);
 
-    const QCollator collator = folderCollator(italian);
+    const NameKeys keys(italian);
     std::mt19937 random(7);
     for (int shuffle = 0; shuffle < 5; ++shuffle) {
         std::shuffle(described.begin(), described.end(), random);
-        const FolderBatch batch =
-            sortedBatch(entriesFromTexts(described), collator, {column, order});
+        const FolderBatch batch = sortedBatch(entriesFromTexts(described), keys, {column, order});
         QCOMPARE(namesOf(batch.entries), expected);
     }
 }
@@ -133,7 +134,7 @@ void TestFolderOrder::typeOrderIsThatOfTheTypeColumn()
 
     const QCollator collator = folderCollator(italian);
     const FolderBatch batch =
-        sortedBatch(std::move(entries), collator, {FolderColumn::Type, order});
+        sortedBatch(std::move(entries), NameKeys(italian), {FolderColumn::Type, order});
     for (std::size_t i = 1; i < batch.entries.size(); ++i) {
         const FolderEntry& a = batch.entries[i - 1].entry;
         const FolderEntry& b = batch.entries[i].entry;
@@ -171,6 +172,73 @@ void TestFolderOrder::localeOfTheListing()
     // Where the C locale would put "10" before "9".
     const QCollator collator = folderCollator(folderLocale(system));
     QVERIFY(collator.compare(QStringLiteral("file9"), QStringLiteral("file10")) < 0);
+}
+
+void TestFolderOrder::keysCollateAsTheCollator_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("names");
+
+    // Names alike for their first 16 bytes of key and beyond, names whose
+    // keys end within those bytes, accents, case, numbers, punctuation,
+    // other scripts, a name shown escaped.
+    const QStringList names = {"documento0000001",
+                               "documento0000010",
+                               "documento0099999",
+                               "documento00000100",
+                               "a",
+                               "A",
+                               "à",
+                               "ab",
+                               "a b",
+                               "a-b",
+                               "a_b",
+                               "a.b",
+                               "nota-2",
+                               "nota-10",
+                               "nota-02",
+                               "café.txt",
+                               "Cafe.txt",
+                               "cafe.txt",
+                               "caf\\xE9.txt",
+                               "Ærø",
+                               "Zürich",
+                               "zucchero",
+                               "Ελλάδα",
+                               "Москва",
+                               "日本語",
+                               "IMG_2024100001_1.jpg",
+                               "IMG_2024100001_12.jpg",
+                               "",
+                               "0",
+                               "00",
+                               "9",
+                               "10",
+                               "relazione finale molto lunga.odt",
+                               "relazione finale molto lunga 2.odt"};
+    QTest::newRow("Italian") << italian << names;
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << names;
+    QTest::newRow("Swedish") << QLocale(QLocale::Swedish, QLocale::Sweden) << names;
+}
+
+// Each pair of names compares by its keys as the collator compares the names.
+void TestFolderOrder::keysCollateAsTheCollator()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, names);
+    const NameKeys keys(locale);
+    const NameKeys copy(keys);
+    const QCollator collator = folderCollator(locale);
+    const auto sign = [](int value) { return (value > 0) - (value < 0); };
+    for (const QString& a : names) {
+        for (const QString& b : names) {
+            const int expected = sign(collator.compare(a, b));
+            QVERIFY2(sign(keys.key(a).compare(keys.key(b))) == expected,
+                     qPrintable(a + " / " + b + ": " + QString::number(expected)));
+            QVERIFY2(sign(copy.key(a).compare(keys.key(b))) == expected,
+                     qPrintable("copied: " + a + " / " + b));
+        }
+    }
 }
 
 QUENDRO_TEST_MAIN(TestFolderOrder)

@@ -21,8 +21,7 @@ std::vector<RowRun> runsOf(const std::vector<int>& rows)
 } // namespace
 
 FolderListing::FolderListing(const QLocale& locale, FolderSort sort)
-    : m_locale(locale), m_collator(folderCollator(locale)), m_sort(sort),
-      m_emptyKey(m_collator.sortKey(QString()))
+    : m_locale(locale), m_keys(locale), m_sort(sort)
 {}
 
 bool FolderListing::before(quint32 a, quint32 b) const
@@ -32,7 +31,7 @@ bool FolderListing::before(quint32 a, quint32 b) const
 
 FolderBatch FolderListing::batch(std::vector<FolderEntry> entries) const
 {
-    return sortedBatch(std::move(entries), m_collator, m_sort);
+    return sortedBatch(std::move(entries), m_keys, m_sort);
 }
 
 quint32 FolderListing::store(KeyedEntry entry)
@@ -49,7 +48,7 @@ quint32 FolderListing::store(KeyedEntry entry)
 
 void FolderListing::release(quint32 index)
 {
-    m_entries[index] = {FolderEntry(), m_emptyKey};
+    m_entries[index] = {}; // holding nothing
     m_free.push_back(index);
 }
 
@@ -156,7 +155,7 @@ void FolderListing::removeRows(int first, int count)
 
 int FolderListing::rowAfterChange(int row, const FolderEntry& entry) const
 {
-    const KeyedEntry changed = keyed(entry, m_collator);
+    const KeyedEntry changed = keyed(entry, m_keys);
     const auto comes = [this](const KeyedEntry& a, quint32 b) {
         return comesBefore(a, stored(b), m_sort);
     };
@@ -179,7 +178,7 @@ std::optional<RowMove> FolderListing::change(FolderEntry entry)
     if (const auto row = rowOf(entry.name)) {
         const int to = rowAfterChange(*row, entry);
         const quint32 index = m_rows[*row];
-        m_entries[index] = keyed(std::move(entry), m_collator);
+        m_entries[index] = keyed(std::move(entry), m_keys);
         const auto from = m_rows.begin() + *row;
         if (to > *row)
             std::rotate(from, from + 1, m_rows.begin() + to + 1);
@@ -189,7 +188,7 @@ std::optional<RowMove> FolderListing::change(FolderEntry entry)
     }
     if (const auto at = find(m_hidden, entry.name)) {
         const quint32 index = m_hidden[*at];
-        m_entries[index] = keyed(std::move(entry), m_collator);
+        m_entries[index] = keyed(std::move(entry), m_keys);
         m_hidden.erase(m_hidden.begin() + *at);
         mergeInto(m_hidden, {index});
     }

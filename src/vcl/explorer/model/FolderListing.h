@@ -46,7 +46,6 @@ public:
     const FolderEntry& entry(int row) const { return stored(m_rows[row]).entry; }
     FolderSort sort() const { return m_sort; }
     QLocale locale() const { return m_locale; }
-    const QCollator& collator() const { return m_collator; }
 
     // A batch of entries keyed and sorted as this listing orders them.
     FolderBatch batch(std::vector<FolderEntry> entries) const;
@@ -96,12 +95,11 @@ private:
     void sortRows(Rows& rows) const;
 
     QLocale m_locale;
-    QCollator m_collator;
+    NameKeys m_keys;
     FolderSort m_sort;
     bool m_showHidden = true;
     std::deque<KeyedEntry> m_entries;
     std::vector<quint32> m_free; // indices of m_entries no row refers to
     Rows m_rows;                 // the shown rows, in order
     Rows m_hidden;               // the hidden entries not shown, in order
-    QCollatorSortKey m_emptyKey; // what a freed entry keeps, so it holds nothing
 };

@@ -108,10 +108,10 @@ QCollator folderCollator(const QLocale& locale)
     return collator;
 }
 
-KeyedEntry keyed(FolderEntry entry, const QCollator& collator)
+KeyedEntry keyed(FolderEntry entry, const NameKeys& keys)
 {
-    QCollatorSortKey key = collator.sortKey(entry.displayName());
-    return {std::move(entry), key};
+    NameKey key = keys.key(entry.displayName());
+    return {std::move(entry), std::move(key)};
 }
 
 bool comesBefore(const KeyedEntry& a, const KeyedEntry& b, FolderSort sort)
@@ -131,13 +131,12 @@ bool comesBefore(const KeyedEntry& a, const KeyedEntry& b, FolderSort sort)
     return names < 0;
 }
 
-FolderBatch sortedBatch(std::vector<FolderEntry> entries, const QCollator& collator,
-                        FolderSort sort)
+FolderBatch sortedBatch(std::vector<FolderEntry> entries, const NameKeys& keys, FolderSort sort)
 {
     FolderBatch batch{sort, {}};
     batch.entries.reserve(entries.size());
     for (FolderEntry& entry : entries)
-        batch.entries.push_back(keyed(std::move(entry), collator));
+        batch.entries.push_back(keyed(std::move(entry), keys));
     sortEntries(batch.entries, sort);
     return batch;
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "FolderEntry.h"
+#include "NameKeys.h"
 
 #include <QByteArrayView>
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <QLocale>
 #include <vector>
 
@@ -33,15 +33,16 @@ QLocale folderLocale(const QLocale& system = QLocale::system());
 
 QCollator folderCollator(const QLocale& locale);
 
-// An entry with its name's collation key, made once when the entry is read,
-// so that no comparison has to collate the names again.
+// An entry with its name's collation key (NameKeys, which collate as
+// folderCollator() does), made once when the entry is read, so that no
+// comparison has to collate the names again.
 struct KeyedEntry
 {
     FolderEntry entry;
-    QCollatorSortKey key;
+    NameKey key;
 };
 
-KeyedEntry keyed(FolderEntry entry, const QCollator& collator);
+KeyedEntry keyed(FolderEntry entry, const NameKeys& keys);
 
 // Whether a comes before b in the given order: a strict total order, which
 // falls back on the names' bytes where two names collate alike ("Nota",
@@ -58,7 +59,6 @@ struct FolderBatch
 
 // Makes each entry's key and sorts them: the work a reader does on its own
 // thread before handing the batch over.
-FolderBatch sortedBatch(std::vector<FolderEntry> entries, const QCollator& collator,
-                        FolderSort sort);
+FolderBatch sortedBatch(std::vector<FolderEntry> entries, const NameKeys& keys, FolderSort sort);
 
 void sortEntries(std::vector<KeyedEntry>& entries, FolderSort sort);

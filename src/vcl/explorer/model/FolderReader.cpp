@@ -63,7 +63,7 @@ namespace {
 void readFolder(const std::shared_ptr<FolderRead>& read, const QByteArray& path,
                 const QLocale& locale, FolderSort sort)
 {
-    const QCollator collator = folderCollator(locale);
+    const NameKeys keys(locale);
     int error = 0;
     const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = folder >= 0 ? ::fdopendir(folder) : nullptr;
@@ -76,7 +76,7 @@ void readFolder(const std::shared_ptr<FolderRead>& read, const QByteArray& path,
     std::vector<FolderEntry> entries;
     auto since = Clock::now();
     const auto handOver = [&] {
-        FolderBatch batch = sortedBatch(std::move(entries), collator, sort);
+        FolderBatch batch = sortedBatch(std::move(entries), keys, sort);
         entries = {};
         entries.reserve(FolderReader::batchEntries);
         std::unique_lock lock(read->mutex);
