@@ -50,6 +50,8 @@ def parse_args():
     p.add_argument("--big-sizes", default="100000,1000000", help="files in the big folders")
     p.add_argument("--big-timeout", default="120,150",
                    help="seconds a listing may take at each size, then left as not complete (default 120,150)")
+    p.add_argument("--dialogs", help="comma-separated dialogs to measure, by the table's names "
+                   "(default all: Quendro,QFileDialog,GTK (zenity) and KDE (kdialog) where installed)")
     p.add_argument("--stall-runs", type=int, default=3, help="runs of each dialog on the stalled share")
     p.add_argument("--pings", type=float, default=5, help="ms from a ping's answer to the next (default 5)")
     p.add_argument("--display", type=int, help="X display number to try first (default: any free)")
@@ -82,12 +84,17 @@ def probe(bench, env, command, probe_args, cwd, timeout):
 class Dialogs:
     """The dialogs, each started so as to open in `folder`: (name, how)."""
 
-    def __init__(self, bench, pings):
+    def __init__(self, bench, pings, wanted=None):
         self.bench = bench
         self.pings = ["--pings", f"{pings:g}"]
         self.names = ["Quendro", "QFileDialog", "GTK (zenity)"]
         if shutil.which("kdialog"):
             self.names.append("KDE (kdialog)")
+        if wanted:
+            unknown = set(wanted) - set(self.names)
+            if unknown:
+                sys.exit(f"bench: no such dialog here: {', '.join(sorted(unknown))}")
+            self.names = [name for name in self.names if name in wanted]
 
     def env(self, folder, traced=True):
         # The program's dialog starts in the home folder, Qt's in the current
@@ -150,7 +157,7 @@ def open_series(bench, dialogs):
     runs = interleaved("open, 10 files", args.open_runs, dialogs.names,
                        lambda name: dialogs.run(name, bench.small, mode, 60))
     bench.raw["open"] = runs
-    table, q, b = bench.table, runs["Quendro"], runs["QFileDialog"]
+    table, q, b = bench.table, runs.get("Quendro", []), runs.get("QFileDialog", [])
     table.compare("10 files: dialog mapped after the click (baseline column: QFileDialog, 1st opening)",
                   "ms", q, b, "dialog1_map_ms", no_later_than())
     table.compare("10 files: dialog painted after the click (baseline column: QFileDialog)", "ms",
@@ -159,7 +166,7 @@ def open_series(bench, dialogs):
                   q, b, "dialog1_still_ms")
     table.compare("10 files: longest ping wait from the click until still (baseline column: QFileDialog)",
                   "ms", q, b, "dialog1_ping_max_ms", worst_at_most(100))
-    for name in dialogs.names[2:]:
+    for name in [n for n in dialogs.names if n not in ("Quendro", "QFileDialog")]:
         other = runs[name]
         table.add(f"10 files, {name} on its own: mapped after exec (Quendro column: {name})", "ms",
                   common.column(other, "dialog1_map_ms"))
@@ -255,9 +262,10 @@ def stall_series(bench, dialogs):
             finally:
                 share.resume()
 
-        runs = interleaved("stalled share", args.stall_runs, ["Quendro", "QFileDialog"], measure)
+        names = [name for name in ("Quendro", "QFileDialog") if name in dialogs.names]
+        runs = interleaved("stalled share", args.stall_runs, names, measure)
     bench.raw["stall"] = runs
-    table, q, b = bench.table, runs["Quendro"], runs["QFileDialog"]
+    table, q, b = bench.table, runs.get("Quendro", []), runs.get("QFileDialog", [])
     for what, key in (("longest ping wait while it opens in the stalled folder", "stall_open_ping_max_ms"),
                       ("longest key wait, Alt+Up out of it", "stall_up_key_ms"),
                       ("longest key wait, Alt+Up and a name typed", "stall_key_max_ms"),
@@ -288,7 +296,7 @@ def main():
     affinity = os.sched_getaffinity(0)
     pinned = "" if len(affinity) == os.cpu_count() else f", run on CPUs {sorted(affinity)}"
     with common.bench_session(args) as bench:
-        dialogs = Dialogs(bench, args.pings)
+        dialogs = Dialogs(bench, args.pings, args.dialogs.split(",") if args.dialogs else None)
         for name in wanted:
             if name == "start":
                 common.start_series(bench)
