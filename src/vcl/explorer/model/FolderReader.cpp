@@ -4,9 +4,12 @@
 
 #include <QFile>
 #include <QPointer>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -59,11 +62,100 @@ struct FolderRead
 
 namespace {
 
-// Reads the folder's entries, nothing opened but the folder itself.
+// The names a read hands to its sorters, a batch at a time. A large folder's
+// entries are statted, keyed and sorted on several threads while its reader
+// goes on reading names; a small one's, all in one batch, by the reader.
+class Sorters
+{
+public:
+    Sorters(std::shared_ptr<FolderRead> read, int folder, const QLocale& locale, FolderSort sort)
+        : m_read(std::move(read)), m_folder(folder), m_keys(locale), m_sort(sort)
+    {}
+    Sorters(const Sorters&) = delete;
+    Sorters& operator=(const Sorters&) = delete;
+
+    // Waits for the batches still being sorted.
+    ~Sorters()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_closed = true;
+        }
+        m_wake.notify_all();
+        for (std::thread& thread : m_threads)
+            thread.join();
+    }
+
+    // The threads start with the second batch of names: most folders have
+    // one, which the reader sorts itself.
+    void add(std::vector<QByteArray> names, bool last)
+    {
+        if (last && m_threads.empty()) {
+            sort(std::move(names), m_keys);
+            return;
+        }
+        if (m_threads.empty()) {
+            const int count = std::clamp(int(std::thread::hardware_concurrency()) - 1, 1, 4);
+            for (int i = 0; i < count; ++i)
+                m_threads.emplace_back([this, keys = m_keys] { work(keys); });
+        }
+        {
+            const std::lock_guard lock(m_mutex);
+            m_waiting.push_back(std::move(names));
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    void work(const NameKeys& keys)
+    {
+        for (;;) {
+            std::vector<QByteArray> names;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_closed || !m_waiting.empty(); });
+                if (m_waiting.empty())
+                    return;
+                names = std::move(m_waiting.front());
+                m_waiting.pop_front();
+            }
+            sort(std::move(names), keys);
+        }
+    }
+
+    // Only the folder is opened: each entry's status comes from the folder.
+    void sort(std::vector<QByteArray> names, const NameKeys& keys)
+    {
+        std::vector<FolderEntry> entries;
+        entries.reserve(names.size());
+        for (const QByteArray& name : names) {
+            if (m_read->abandoned)
+                return; // nobody to sort them for
+            if (std::optional<FolderEntry> entry = readEntry(m_folder, name.constData()))
+                entries.push_back(std::move(*entry));
+            // else gone since the folder named it
+        }
+        FolderBatch batch = sortedBatch(std::move(entries), keys, m_sort);
+        std::unique_lock lock(m_read->mutex);
+        m_read->batches.push_back(std::move(batch));
+        m_read->post(lock);
+    }
+
+    std::shared_ptr<FolderRead> m_read;
+    const int m_folder;
+    const NameKeys m_keys;
+    const FolderSort m_sort;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<std::vector<QByteArray>> m_waiting; // under m_mutex
+    bool m_closed = false;                         // under m_mutex
+    std::vector<std::thread> m_threads;
+};
+
+// Reads the folder's names and has their entries sorted, batch by batch.
 void readFolder(const std::shared_ptr<FolderRead>& read, const QByteArray& path,
                 const QLocale& locale, FolderSort sort)
 {
-    const NameKeys keys(locale);
     int error = 0;
     const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* dir = folder >= 0 ? ::fdopendir(folder) : nullptr;
@@ -73,43 +165,37 @@ void readFolder(const std::shared_ptr<FolderRead>& read, const QByteArray& path,
             ::close(folder);
     }
 
-    std::vector<FolderEntry> entries;
-    auto since = Clock::now();
-    const auto handOver = [&] {
-        FolderBatch batch = sortedBatch(std::move(entries), keys, sort);
-        entries = {};
-        entries.reserve(FolderReader::batchEntries);
-        std::unique_lock lock(read->mutex);
-        read->batches.push_back(std::move(batch));
-        read->post(lock);
-        since = Clock::now();
-    };
-
-    entries.reserve(FolderReader::batchEntries);
-    while (dir && !read->abandoned) {
-        errno = 0;
-        const dirent* found = ::readdir(dir);
-        if (!found) {
-            error = errno;
-            break;
+    if (dir) {
+        Sorters sorters(read, folder, locale, sort);
+        std::vector<QByteArray> names;
+        names.reserve(FolderReader::batchEntries);
+        auto since = Clock::now();
+        while (!read->abandoned) {
+            errno = 0;
+            const dirent* found = ::readdir(dir);
+            if (!found) {
+                error = errno;
+                break;
+            }
+            const char* name = found->d_name;
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                continue;
+            names.emplace_back(name);
+            if (names.size() >= FolderReader::batchEntries ||
+                Clock::now() - since >= FolderReader::batchInterval) {
+                sorters.add(std::exchange(names, {}), false);
+                names.reserve(FolderReader::batchEntries);
+                since = Clock::now();
+            }
         }
-        const char* name = found->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        std::optional<FolderEntry> entry = readEntry(folder, name);
-        if (!entry)
-            continue; // gone since the folder named it
-        entries.push_back(std::move(*entry));
-        if (entries.size() >= FolderReader::batchEntries ||
-            Clock::now() - since >= FolderReader::batchInterval)
-            handOver();
+        if (!read->abandoned && !names.empty())
+            sorters.add(std::move(names), true);
+        // The sorters are done once they are gone, and the folder with them.
     }
     if (dir)
         ::closedir(dir);
     if (read->abandoned)
-        return; // nobody to sort the rest for
-    if (!entries.empty())
-        handOver();
+        return;
     std::unique_lock lock(read->mutex);
     read->done = true;
     if (error != 0)

@@ -14,7 +14,9 @@
 struct FolderRead;
 
 // Reads a folder on a thread of its own and hands its entries over in
-// batches, each sorted and ready to merge into a FolderListing.
+// batches, each sorted and ready to merge into a FolderListing. A large
+// folder's batches are made on a few more threads meanwhile, and may come in
+// any order.
 //
 // Only the folder is opened: each entry's status is read from the folder
 // (fstatat, links not followed, then followed for a link's target), never by
@@ -56,8 +58,7 @@ public:
     void read(const QString& folder, const QLocale& locale, FolderSort sort,
               std::chrono::milliseconds deadline = answerDeadline);
 
-    // The batches handed over since the last call, in the order they were
-    // read.
+    // The batches handed over since the last call.
     std::vector<FolderBatch> takeBatches();
 
     // Whether the last read has ended (finished() or failed()).
