@@ -39,7 +39,17 @@ QStringList namesOf(const FolderListing& listing)
 // every way: case, accents, numbers, names alike but for case.
 std::vector<FolderEntry> manyEntries(std::mt19937& random, int count)
 {
-    const QStringList stems = {"nota", "Nota", "àrea", "Area", "zeta", "Éclair", "bar", "BAR"};
+    // Names alike for longer than their keys' first 16 bytes, too.
+    const QStringList stems = {"nota",
+                               "Nota",
+                               "àrea",
+                               "Area",
+                               "zeta",
+                               "Éclair",
+                               "bar",
+                               "BAR",
+                               "documento molto lungo",
+                               "Documento molto lungo"};
     const QStringList suffixes = {".txt", ".PDF", "", ".tar.gz", ".md"};
     const FileKind kinds[] = {FileKind::File,   FileKind::File,         FileKind::File,
                               FileKind::Folder, FileKind::LinkToFolder, FileKind::LinkToFile,
@@ -68,9 +78,10 @@ void TestFolderListing::mergedBatchesGiveTheFullSort_data()
     QTest::newRow("date") << FolderColumn::Modified << Qt::AscendingOrder;
 }
 
-// Batches of random sizes in random order: after each merge the batch's
-// entries are exactly the rows of the runs it reported, and in the end the
-// rows are those of one sort of everything.
+// Batches of random sizes in random order, merged at once or staged a few
+// at a time: after each merge (or publish) the new entries are exactly the
+// rows of the runs it reported, staged ones are not shown before, and in the
+// end the rows are those of one sort of everything.
 void TestFolderListing::mergedBatchesGiveTheFullSort()
 {
     QFETCH(FolderColumn, column);
@@ -81,18 +92,33 @@ void TestFolderListing::mergedBatchesGiveTheFullSort()
 
     FolderListing listing(italian, sort);
     std::size_t at = 0;
+    QSet<QByteArray> batchNames;
+    int before = 0;
     while (at < all.size()) {
         const std::size_t size = std::min<std::size_t>(1 + random() % 400, all.size() - at);
         std::vector<FolderEntry> entries(all.begin() + qsizetype(at),
                                          all.begin() + qsizetype(at + size));
         at += size;
-        QSet<QByteArray> batchNames;
         for (const FolderEntry& entry : entries)
             batchNames.insert(entry.name);
 
-        const int before = listing.rowCount();
-        const std::vector<RowRun> runs = listing.merge(listing.batch(std::move(entries)));
-        QCOMPARE(listing.rowCount(), before + int(size));
+        std::vector<RowRun> runs;
+        if (random() % 2 && at < all.size()) {
+            const QStringList shown = namesOf(listing);
+            listing.stage(listing.batch(std::move(entries)));
+            QCOMPARE(namesOf(listing), shown);
+            QCOMPARE(listing.stagedRows(), int(batchNames.size()));
+            continue;
+        }
+        if (listing.hasStaged()) {
+            listing.stage(listing.batch(std::move(entries)));
+            runs = listing.publish();
+        } else {
+            runs = listing.merge(listing.batch(std::move(entries)));
+        }
+        QVERIFY(!listing.hasStaged());
+        QCOMPARE(listing.rowCount(), before + int(batchNames.size()));
+        before = listing.rowCount();
         QSet<QByteArray> inRuns;
         int end = -1;
         for (const RowRun& run : runs) {
@@ -102,6 +128,7 @@ void TestFolderListing::mergedBatchesGiveTheFullSort()
                 inRuns.insert(listing.entry(row).name);
         }
         QCOMPARE(inRuns, batchNames);
+        batchNames.clear();
     }
 
     FolderListing sorted(italian, sort);

@@ -101,6 +101,18 @@ void TestFolderModel::init()
                         check(m_model->index(row, 0).data().toString() == shadow[row],
                               QStringLiteral("row %1, after rows new at %2").arg(row).arg(first));
             });
+    // Many rows at once come as a new layout: the rows there before are
+    // all still there, in the same order among the new ones.
+    connect(m_model.get(), &QAbstractItemModel::layoutChanged, this, [&] {
+        const QStringList now = names();
+        qsizetype kept = 0;
+        for (const QString& name : now)
+            if (kept < shadow.size() && name == shadow[kept])
+                ++kept;
+        check(kept == shadow.size(), QStringLiteral("rows kept in a new layout"));
+        check(now.size() > shadow.size(), QStringLiteral("rows added in a new layout"));
+        shadow = now;
+    });
     QSignalSpy loaded(m_model.get(), &FolderModel::loaded);
     m_model->setFolder(m_dir.path());
     QVERIFY(loaded.wait(20000));

@@ -76,6 +76,12 @@ std::vector<int> FolderListing::mergeInto(Rows& rows, const Rows& sortedNew) con
 
 std::vector<RowRun> FolderListing::merge(FolderBatch batch)
 {
+    stage(std::move(batch));
+    return publish();
+}
+
+void FolderListing::stage(FolderBatch batch)
+{
     if (batch.sort != m_sort)
         sortEntries(batch.entries, m_sort);
     Rows shown;
@@ -86,7 +92,44 @@ std::vector<RowRun> FolderListing::merge(FolderBatch batch)
         (hide ? hidden : shown).push_back(store(std::move(entry)));
     }
     mergeInto(m_hidden, hidden);
-    return runsOf(mergeInto(m_rows, shown));
+    if (shown.empty())
+        return;
+    if (m_stagedRows == 0)
+        m_staged = m_rows;
+    if (m_fresh.size() < m_entries.size())
+        m_fresh.resize(m_entries.size());
+    for (const quint32 index : shown)
+        m_fresh[index] = true;
+    mergeInto(m_staged, shown);
+    m_stagedRows += static_cast<int>(shown.size());
+}
+
+std::vector<RowRun> FolderListing::publish()
+{
+    if (m_stagedRows == 0)
+        return {};
+    std::vector<int> placed;
+    placed.reserve(static_cast<std::size_t>(m_stagedRows));
+    for (qsizetype row = 0; row < qsizetype(m_staged.size()); ++row) {
+        const quint32 index = m_staged[row];
+        if (m_fresh[index]) {
+            m_fresh[index] = false;
+            placed.push_back(static_cast<int>(row));
+        }
+    }
+    m_rows.swap(m_staged);
+    m_staged = {};
+    m_stagedRows = 0;
+    return runsOf(placed);
+}
+
+std::optional<int> FolderListing::rowOfId(quint32 id) const
+{
+    const auto at = std::lower_bound(m_rows.begin(), m_rows.end(), id,
+                                     [this](quint32 a, quint32 b) { return before(a, b); });
+    if (at == m_rows.end() || *at != id)
+        return std::nullopt;
+    return static_cast<int>(at - m_rows.begin());
 }
 
 std::optional<qsizetype> FolderListing::find(const Rows& rows, QByteArrayView name) const
@@ -233,4 +276,7 @@ void FolderListing::clear()
     m_free.clear();
     m_rows.clear();
     m_hidden.clear();
+    m_staged.clear();
+    m_fresh.clear();
+    m_stagedRows = 0;
 }

@@ -55,6 +55,22 @@ public:
     // not held yet (a reader tells each name once; see holds()).
     std::vector<RowRun> merge(FolderBatch batch);
 
+    // Merges a batch into the rows shown next, leaving the rows shown as
+    // they are until publish(): a big folder's batches are merged as they
+    // come and shown together, now and then. Nothing else may change the
+    // listing while a batch is staged.
+    void stage(FolderBatch batch);
+    bool hasStaged() const { return m_stagedRows > 0; }
+    // How many rows are staged and not shown yet.
+    int stagedRows() const { return m_stagedRows; }
+    // Shows the staged rows and tells where they are, as merge() does.
+    std::vector<RowRun> publish();
+
+    // What stays of a shown row while rows come and go: the row it is shown
+    // in is found again, in the order of the moment.
+    quint32 idOf(int row) const { return m_rows[row]; }
+    std::optional<int> rowOfId(quint32 id) const;
+
     // The row of the entry with this name, if it is shown.
     std::optional<int> rowOf(QByteArrayView name) const;
     // Whether the entry is held, shown or not.
@@ -101,5 +117,8 @@ private:
     std::deque<KeyedEntry> m_entries;
     std::vector<quint32> m_free; // indices of m_entries no row refers to
     Rows m_rows;                 // the shown rows, in order
-    Rows m_hidden;               // the hidden entries not shown, in order
+    Rows m_staged;               // the rows shown next, while some are staged
+    std::vector<bool> m_fresh;   // by index of m_entries: staged, not shown yet
+    int m_stagedRows = 0;
+    Rows m_hidden; // the hidden entries not shown, in order
 };

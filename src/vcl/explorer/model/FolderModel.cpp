@@ -18,7 +18,10 @@ constexpr std::size_t mostRemovedRuns = 64;
 
 FolderModel::FolderModel(const QLocale& locale, QObject* parent)
     : QAbstractTableModel(parent), m_locale(locale), m_listing(locale)
-{}
+{
+    m_publishLater.setSingleShot(true);
+    connect(&m_publishLater, &QTimer::timeout, this, [this] { publish(true); });
+}
 
 FolderModel::~FolderModel() = default;
 
@@ -37,6 +40,8 @@ void FolderModel::setFolder(const QByteArray& folder)
     beginResetModel();
     m_listing.clear();
     m_waiting.clear();
+    m_publishLater.stop();
+    m_published.invalidate();
     m_finishing = false;
     m_folder = folder;
     endResetModel();
@@ -76,21 +81,66 @@ void FolderModel::mergeWaiting()
     while (!m_waiting.empty()) {
         FolderBatch batch = std::move(m_waiting.front());
         m_waiting.pop_front();
-        announceInserted(m_listing.merge(std::move(batch)));
+        m_listing.stage(std::move(batch));
         if (!m_waiting.empty() && std::chrono::milliseconds(spent.elapsed()) >= mergeSlice) {
+            publish(false);
             QMetaObject::invokeMethod(this, &FolderModel::mergeWaiting, Qt::QueuedConnection);
             return;
         }
     }
     if (m_finishing)
         finish();
+    else
+        publish(false);
 }
 
 void FolderModel::finish()
 {
+    publish(true);
     m_finishing = false;
     m_loading = false;
     emit loaded();
+}
+
+// Each time rows are shown, the views lay all of them out again: a few
+// milliseconds a hundred thousand rows. The rows merged are shown at once
+// while the folder is small, and ever less often as it grows, so that laying
+// it out keeps to a small share of the window's time.
+void FolderModel::publish(bool force)
+{
+    if (!m_listing.hasStaged())
+        return;
+    const int shown = m_listing.rowCount();
+    const auto every = std::chrono::milliseconds(std::clamp(shown / 2000, 50, 1000));
+    if (!force && shown > 0 && m_published.isValid() &&
+        std::chrono::milliseconds(m_published.elapsed()) < every) {
+        if (!m_publishLater.isActive())
+            m_publishLater.start(every - std::chrono::milliseconds(m_published.elapsed()));
+        return;
+    }
+    m_publishLater.stop();
+    m_published.start();
+    if (shown == 0 || m_listing.stagedRows() <= mostAnnouncedRows) {
+        announceInserted(m_listing.publish());
+        return;
+    }
+    // A new layout: the rows the views hold on to (the current one, the
+    // selected) are found again in it.
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<quint32> ids;
+    ids.reserve(std::size_t(before.size()));
+    for (const QModelIndex& index : before)
+        ids.push_back(m_listing.idOf(index.row()));
+    m_listing.publish();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const auto row = m_listing.rowOfId(ids[std::size_t(i)]);
+        after << (row ? index(*row, before[i].column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
 }
 
 // The listing has all the runs' rows already; they are announced in
@@ -139,6 +189,7 @@ int FolderModel::listingRow(int row) const
 
 void FolderModel::setShowHidden(bool show)
 {
+    publish(true); // what is merged first, as it came
     if (show == m_listing.showsHidden())
         return;
     if (show) {
@@ -152,6 +203,7 @@ void FolderModel::setShowHidden(bool show)
 
 void FolderModel::removeEntries(const QList<QByteArray>& names)
 {
+    publish(true); // what is merged first, as it came
     const std::vector<RowRun> runs = m_listing.rowsNamed(names);
     if (runs.size() > mostRemovedRuns) {
         beginResetModel();
@@ -169,6 +221,7 @@ void FolderModel::removeEntries(const QList<QByteArray>& names)
 
 void FolderModel::updateEntry(const FolderEntry& entry)
 {
+    publish(true); // what is merged first, as it came
     if (const auto row = m_listing.rowOf(entry.name)) {
         const int to = m_listing.rowAfterChange(*row, entry);
         if (to == *row) {
@@ -306,6 +359,7 @@ void FolderModel::sort(int column, Qt::SortOrder order)
     const FolderSort sort{FolderColumn(column), order};
     if (sort == m_listing.sort())
         return;
+    publish(true);
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
     QList<QByteArray> names;

@@ -5,9 +5,11 @@
 #include "FolderReader.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QStringList>
 #include <QStringView>
+#include <QTimer>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -77,10 +79,16 @@ private:
     // the rest wait for the next turn of the event loop, after what came
     // meanwhile (keys, paints).
     static constexpr std::chrono::milliseconds mergeSlice{15};
+    // Beyond this many new rows at once among rows already shown, the views
+    // are told of a new layout rather than of each run of rows, thousands of
+    // them.
+    static constexpr int mostAnnouncedRows = 4096;
 
     void takeBatches();
     void mergeWaiting();
     void finish();
+    // Shows the merged rows, when it is time to (force: now).
+    void publish(bool force);
     void announceInserted(const std::vector<RowRun>& runs);
     int listingRow(int row) const;
 
@@ -92,6 +100,8 @@ private:
     mutable FolderIcons m_icons;
     bool m_loading = false;
     std::deque<FolderBatch> m_waiting; // taken from the reader, not merged yet
+    QElapsedTimer m_published;         // since rows were last shown
+    QTimer m_publishLater;             // for rows merged and not shown yet
     bool m_finishing = false;          // the reader is done; loaded() once they are merged
     // While the runs of a merge are announced, one after the other: the
     // listing holds all their rows already, the model shows those announced
