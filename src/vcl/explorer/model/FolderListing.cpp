@@ -24,9 +24,39 @@ FolderListing::FolderListing(const QLocale& locale, FolderSort sort)
     : m_locale(locale), m_keys(locale), m_sort(sort)
 {}
 
+FolderListing::Head FolderListing::headOf(const KeyedEntry& entry)
+{
+    const quint64 notFolder = entry.entry.isFolderLike() ? 0 : 1;
+    return {entry.key.head[0], (entry.key.head[1] & ~quint64(1)) | notFolder};
+}
+
+// Settled by the heads where they differ enough, else by comesBefore(): the
+// same order, only sooner.
 bool FolderListing::before(quint32 a, quint32 b) const
 {
+    const Head& x = m_heads[a];
+    const Head& y = m_heads[b];
+    const quint64 folderX = x.second & 1;
+    const quint64 folderY = y.second & 1;
+    if (folderX != folderY)
+        return folderX < folderY;
+    if (m_sort.column == FolderColumn::Name) {
+        const bool ascending = m_sort.order == Qt::AscendingOrder;
+        if (x.first != y.first)
+            return (x.first < y.first) == ascending;
+        // The last bit of the key's 16th byte is not kept.
+        if (x.second >> 1 != y.second >> 1)
+            return (x.second >> 1 < y.second >> 1) == ascending;
+    }
     return comesBefore(stored(a), stored(b), m_sort);
+}
+
+void FolderListing::put(quint32 index, KeyedEntry entry)
+{
+    if (m_heads.size() <= index)
+        m_heads.resize(m_entries.size());
+    m_heads[index] = headOf(entry);
+    m_entries[index] = std::move(entry);
 }
 
 FolderBatch FolderListing::batch(std::vector<FolderEntry> entries) const
@@ -39,11 +69,13 @@ quint32 FolderListing::store(KeyedEntry entry)
     if (!m_free.empty()) {
         const quint32 index = m_free.back();
         m_free.pop_back();
-        m_entries[index] = std::move(entry);
+        put(index, std::move(entry));
         return index;
     }
-    m_entries.push_back(std::move(entry));
-    return static_cast<quint32>(m_entries.size() - 1);
+    m_entries.emplace_back();
+    const auto index = static_cast<quint32>(m_entries.size() - 1);
+    put(index, std::move(entry));
+    return index;
 }
 
 void FolderListing::release(quint32 index)
@@ -221,7 +253,7 @@ std::optional<RowMove> FolderListing::change(FolderEntry entry)
     if (const auto row = rowOf(entry.name)) {
         const int to = rowAfterChange(*row, entry);
         const quint32 index = m_rows[*row];
-        m_entries[index] = keyed(std::move(entry), m_keys);
+        put(index, keyed(std::move(entry), m_keys));
         const auto from = m_rows.begin() + *row;
         if (to > *row)
             std::rotate(from, from + 1, m_rows.begin() + to + 1);
@@ -231,7 +263,7 @@ std::optional<RowMove> FolderListing::change(FolderEntry entry)
     }
     if (const auto at = find(m_hidden, entry.name)) {
         const quint32 index = m_hidden[*at];
-        m_entries[index] = keyed(std::move(entry), m_keys);
+        put(index, keyed(std::move(entry), m_keys));
         m_hidden.erase(m_hidden.begin() + *at);
         mergeInto(m_hidden, {index});
     }
@@ -273,6 +305,7 @@ std::vector<RowRun> FolderListing::setShowHidden(bool show)
 void FolderListing::clear()
 {
     m_entries.clear();
+    m_heads.clear();
     m_free.clear();
     m_rows.clear();
     m_hidden.clear();

@@ -102,8 +102,20 @@ public:
 private:
     using Rows = std::vector<quint32>;
 
+    // What orders most pairs of a big folder's entries, kept apart from the
+    // entries so that the merge's comparisons read from a compact array: the
+    // first 16 bytes of the name's key, with whether it is a folder in the
+    // last bit (1: not).
+    struct Head
+    {
+        quint64 first = 0;
+        quint64 second = 0;
+    };
+    static Head headOf(const KeyedEntry& entry);
+
     const KeyedEntry& stored(quint32 index) const { return m_entries[index]; }
     bool before(quint32 a, quint32 b) const;
+    void put(quint32 index, KeyedEntry entry);
     quint32 store(KeyedEntry entry);
     void release(quint32 index);
     std::vector<int> mergeInto(Rows& rows, const Rows& sortedNew) const;
@@ -115,6 +127,7 @@ private:
     FolderSort m_sort;
     bool m_showHidden = true;
     std::deque<KeyedEntry> m_entries;
+    std::vector<Head> m_heads;   // by index of m_entries
     std::vector<quint32> m_free; // indices of m_entries no row refers to
     Rows m_rows;                 // the shown rows, in order
     Rows m_staged;               // the rows shown next, while some are staged
