@@ -78,7 +78,7 @@ private:
     // The window's thread merges batches for at most this long in one go;
     // the rest wait for the next turn of the event loop, after what came
     // meanwhile (keys, paints).
-    static constexpr std::chrono::milliseconds mergeSlice{15};
+    static constexpr std::chrono::milliseconds mergeSlice{8};
     // Beyond this many new rows at once among rows already shown, the views
     // are told of a new layout rather than of each run of rows, thousands of
     // them.
