@@ -195,6 +195,9 @@ def big_series(bench, dialogs):
         mode = ["--dialog", "1", "--complete", "--keys", str(KEYS_EVERY_MS), "--timeout", f"{timeout:g}"]
         print(f"bench: making folders of {size} files", file=sys.stderr)
         folders = common.make_big_folders(os.path.join(root, str(size)), [size])
+        # Written out before anything is measured: a million new files are
+        # written back for half a minute, which held up the first runs.
+        os.sync()
         # The memory a dialog holds with an empty folder listed, the same way.
         base = interleaved(f"empty folder, {size}", runs, dialogs.names,
                            lambda name: dialogs.run(name, empty, mode, 60))
