@@ -227,6 +227,7 @@ void TestFolderOrder::keysCollateAsTheCollator()
     QFETCH(QLocale, locale);
     QFETCH(QStringList, names);
     const NameKeys keys(locale);
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy is tested
     const NameKeys copy(keys);
     const QCollator collator = folderCollator(locale);
     const auto sign = [](int value) { return (value > 0) - (value < 0); };

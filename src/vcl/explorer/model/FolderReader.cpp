@@ -91,7 +91,7 @@ public:
     void add(std::vector<QByteArray> names, bool last)
     {
         if (last && m_threads.empty()) {
-            sort(std::move(names), m_keys);
+            sort(names, m_keys);
             return;
         }
         if (m_threads.empty()) {
@@ -119,12 +119,12 @@ private:
                 names = std::move(m_waiting.front());
                 m_waiting.pop_front();
             }
-            sort(std::move(names), keys);
+            sort(names, keys);
         }
     }
 
     // Only the folder is opened: each entry's status comes from the folder.
-    void sort(std::vector<QByteArray> names, const NameKeys& keys)
+    void sort(const std::vector<QByteArray>& names, const NameKeys& keys)
     {
         std::vector<FolderEntry> entries;
         entries.reserve(names.size());
