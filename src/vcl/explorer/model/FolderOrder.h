@@ -22,15 +22,16 @@ struct FolderSort
     friend bool operator==(FolderSort, FolderSort) = default;
 };
 
-// The collator names are compared with, for the user's locale: case left
-// aside, accents as the locale orders them, the numbers in a name by their
-// value ("nota-2" before "nota-10"). A collator serves one thread: each
-// thread makes its own.
 // The locale a folder is listed in: the user's, and where the user names
 // none (the C locale, whose collation compares code points and knows no
 // numbers) the program's language, Italian.
 QLocale folderLocale(const QLocale& system = QLocale::system());
 
+// The collation names are ordered by, for the user's locale, as QCollator
+// does it: case left aside, accents as the locale orders them, the numbers
+// in a name by their value ("nota-2" before "nota-10"). The listing compares
+// NameKeys' keys, made the same way; this collator is the measure they are
+// checked against. A collator serves one thread: each thread makes its own.
 QCollator folderCollator(const QLocale& locale);
 
 // An entry with its name's collation key (NameKeys, which collate as
