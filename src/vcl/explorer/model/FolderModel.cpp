@@ -59,19 +59,7 @@ void FolderModel::setFolder(const QByteArray& folder)
     });
     connect(m_reader.get(), &FolderReader::notAnswering, this, &FolderModel::notAnswering);
     m_loading = true;
-    // Started once the event loop comes round: what the window does in this
-    // turn (a dialog made and shown, the theme's icons looked up for its
-    // first rows) is done before the read's threads keep the kernel busy.
-    QMetaObject::invokeMethod(
-        this,
-        [this, reader = m_reader.get(), folder] {
-            if (reader != m_reader.get())
-                return; // another folder meanwhile
-            m_icons.icon(FileKind::Folder);
-            m_icons.icon(FileKind::File);
-            reader->read(folder, m_locale, m_listing.sort());
-        },
-        Qt::QueuedConnection);
+    m_reader->read(folder, m_locale, m_listing.sort());
 }
 
 // Batches that piled up while the thread was busy are merged a slice at a
