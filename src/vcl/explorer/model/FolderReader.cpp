@@ -86,8 +86,9 @@ public:
             thread.join();
     }
 
-    // The threads start with the second batch of names: most folders have
-    // one, which the reader sorts itself.
+    // Most folders are read in one batch, which the reader sorts itself: the
+    // threads start only once a batch comes with more to follow. Each has a
+    // key maker of its own, as a maker serves one thread at a time.
     void add(std::vector<QByteArray> names, bool last)
     {
         if (last && m_threads.empty()) {

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QStringView>
 #include <QtGlobal>
+#include <utility>
 
 struct UCollator;
 
@@ -41,6 +42,7 @@ public:
     explicit NameKeys(const QLocale& locale);
     ~NameKeys();
     NameKeys(const NameKeys& other);
+    NameKeys(NameKeys&& other) noexcept : m_collator(std::exchange(other.m_collator, nullptr)) {}
     NameKeys& operator=(const NameKeys&) = delete;
 
     NameKey key(QStringView name) const;
