@@ -272,6 +272,14 @@ QStringList FolderModel::namesStartingWith(QStringView prefix, int most) const
     return names;
 }
 
+QModelIndex FolderModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (parent.isValid() || row < 0 || row >= m_listing.rowCount() - m_pendingRows || column < 0 ||
+        column >= folderColumnCount)
+        return {};
+    return createIndex(row, column);
+}
+
 int FolderModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : m_listing.rowCount() - m_pendingRows;

@@ -62,6 +62,10 @@ public:
     void removeEntries(const QList<QByteArray>& names);
     void updateEntry(const FolderEntry& entry);
 
+    // As the table model's own, without asking for the row and column counts
+    // through virtual calls: a view lays a million rows out by asking for
+    // each row's index.
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
