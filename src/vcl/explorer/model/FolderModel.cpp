@@ -78,15 +78,20 @@ void FolderModel::mergeWaiting()
 {
     QElapsedTimer spent;
     spent.start();
+    qint64 last = 0; // how long the batch before took, in nanoseconds; 0: none yet
     while (!m_waiting.empty()) {
-        FolderBatch batch = std::move(m_waiting.front());
-        m_waiting.pop_front();
-        m_listing.stage(std::move(batch));
-        if (!m_waiting.empty() && std::chrono::milliseconds(spent.elapsed()) >= mergeSlice) {
+        // A batch takes about as long as the one before (at a million rows,
+        // longer than the slice): another is merged only if it fits.
+        const qint64 before = spent.nsecsElapsed();
+        if (last > 0 && before + last > std::chrono::nanoseconds(mergeSlice).count()) {
             publish(false);
             QMetaObject::invokeMethod(this, &FolderModel::mergeWaiting, Qt::QueuedConnection);
             return;
         }
+        FolderBatch batch = std::move(m_waiting.front());
+        m_waiting.pop_front();
+        m_listing.stage(std::move(batch));
+        last = spent.nsecsElapsed() - before;
     }
     if (m_finishing)
         finish();
