@@ -154,8 +154,14 @@ class Installer(unittest.TestCase):
     def tearDownClass(cls):
         cls.wine.close()
 
-    def uninstall_key(self):
-        return self.wine.wine("reg", "query", r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quendro")
+    def uninstall_key(self, hive="HKLM"):
+        return self.wine.wine("reg", "query", hive + r"\Software\Microsoft\Windows\CurrentVersion\Uninstall\Quendro")
+
+    def said(self, query):
+        """What a `reg query` told: its status and output, where an answer
+        that is not what was expected can be told from a `reg` that failed
+        to run."""
+        return f"status {query.returncode}, out {query.stdout!r}, err {query.stderr!r}"
 
     def shortcuts(self):
         return sorted(self.wine.c_drive().rglob("Quendro.lnk"))
@@ -171,7 +177,10 @@ class Installer(unittest.TestCase):
         installed = {p.relative_to(folder).as_posix() for p in folder.rglob("*") if p.is_file()}
         portable = {p.relative_to(PORTABLE).as_posix() for p in PORTABLE.rglob("*") if p.is_file()}
         self.assertEqual(installed, portable | {"Uninstall.exe"})
-        self.assertEqual(self.uninstall_key().returncode, 0, "no entry among the installed programs")
+        key = self.uninstall_key()
+        self.assertEqual(key.returncode, 0, f"no entry among every user's installed programs: {self.said(key)}; "
+                                            f"the user's own: {self.said(self.uninstall_key('HKCU'))}; "
+                                            f"Start-menu entries: {self.shortcuts()}")
         # A Start-menu entry for the program (its icon is the program's own).
         links = self.shortcuts()
         self.assertTrue(any("Start Menu" in str(link) for link in links), links)
@@ -192,7 +201,8 @@ class Installer(unittest.TestCase):
         self.assertEqual(self.wine.wine(str(folder / "Uninstall.exe"), "/S").returncode, 0)
         wait_until("the uninstaller to finish", lambda: not folder.exists(), timeout=120)
         self.assertEqual(self.shortcuts(), [])
-        self.assertNotEqual(self.uninstall_key().returncode, 0, "its entry stays among the installed programs")
+        key = self.uninstall_key()
+        self.assertNotEqual(key.returncode, 0, f"its entry stays among the installed programs: {self.said(key)}")
         after = {p.relative_to(self.wine.c_drive()) for p in self.wine.c_drive().rglob("*")}
         left = sorted(str(p) for p in after - before if "Temp" not in p.parts)
         self.assertEqual(left, [], "left behind")
