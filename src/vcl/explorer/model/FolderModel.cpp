@@ -21,6 +21,13 @@ FolderModel::FolderModel(const QLocale& locale, QObject* parent)
 {
     m_publishLater.setSingleShot(true);
     connect(&m_publishLater, &QTimer::timeout, this, [this] { publish(true); });
+    // A timer of no interval, not a queued call: Qt runs it once the window
+    // system's events waiting have been handled. A queued call runs at every
+    // turn of the event loop beside them, and a key takes several turns to
+    // be answered (read, handled, repainted): a slice each.
+    m_mergeLater.setSingleShot(true);
+    m_mergeLater.setInterval(0);
+    connect(&m_mergeLater, &QTimer::timeout, this, &FolderModel::mergeWaiting);
 }
 
 FolderModel::~FolderModel() = default;
@@ -40,6 +47,7 @@ void FolderModel::setFolder(const QByteArray& folder)
     beginResetModel();
     m_listing.clear();
     m_waiting.clear();
+    m_mergeLater.stop();
     m_publishLater.stop();
     m_published.invalidate();
     m_finishing = false;
@@ -85,7 +93,7 @@ void FolderModel::mergeWaiting()
         const qint64 before = spent.nsecsElapsed();
         if (last > 0 && before + last > std::chrono::nanoseconds(mergeSlice).count()) {
             publish(false);
-            QMetaObject::invokeMethod(this, &FolderModel::mergeWaiting, Qt::QueuedConnection);
+            m_mergeLater.start();
             return;
         }
         FolderBatch batch = std::move(m_waiting.front());

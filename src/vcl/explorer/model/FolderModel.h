@@ -80,8 +80,8 @@ signals:
 
 private:
     // The window's thread merges batches for at most this long in one go;
-    // the rest wait for the next turn of the event loop, after what came
-    // meanwhile (keys, paints).
+    // the rest wait until whatever else came meanwhile (keys, pings, paints)
+    // has been handled.
     static constexpr std::chrono::milliseconds mergeSlice{8};
     // Beyond this many new rows at once among rows already shown, the views
     // are told of a new layout rather than of each run of rows, thousands of
@@ -106,6 +106,7 @@ private:
     std::deque<FolderBatch> m_waiting; // taken from the reader, not merged yet
     QElapsedTimer m_published;         // since rows were last shown
     QTimer m_publishLater;             // for rows merged and not shown yet
+    QTimer m_mergeLater;               // for the batches left by a slice
     bool m_finishing = false;          // the reader is done; loaded() once they are merged
     // While the runs of a merge are announced, one after the other: the
     // listing holds all their rows already, the model shows those announced
