@@ -97,8 +97,11 @@ class Dialogs:
             self.names = [name for name in self.names if name in wanted]
 
     def env(self, folder, traced=True):
-        # The program's dialog starts in the home folder, Qt's in the current
-        # one: both are the folder. GTK keeps its settings in memory.
+        # Both the program's dialog and Qt's start in the current folder: the
+        # folder. It is the home folder as well, as for a program started
+        # from a launcher in a home folder this big: Qt looks files up there
+        # from the window's thread (the compose table, at the first key).
+        # GTK keeps its settings in memory.
         env = dict(self.bench.traced if traced else self.bench.env, HOME=folder,
                    GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1")
         return env
