@@ -254,7 +254,13 @@ class Quendro:
         for _ in range(3):
             self.key("ctrl+a")
             self.type(text)
-            seen = self.copy_all()
+            # Keys that a dialog still settling drops may be the copy's own, as
+            # read_field knows: then nothing is copied, and the name is typed
+            # again as when it arrived cut short.
+            try:
+                seen = self.copy_all()
+            except Timeout:
+                seen = None
             if seen == text:
                 return
         raise AssertionError(f"the dialog's name box holds {seen!r}, not the typed {text!r}")
