@@ -2,6 +2,7 @@
 
 #include "FileDialogKeys.h"
 #include "ModalDriver.h"
+#include "vcl/SettledFrames.h"
 
 #include <QApplication>
 #include <QTest>
@@ -25,6 +26,12 @@ bool FormUnderTest::start()
 
 void FormUnderTest::finish()
 {
+    // As the program's own windows close: hidden after their last frame was
+    // shown, not while it may still be on its way (SettledFrames.h).
+    if (m_form && m_form->isVisible()) {
+        settleFrames(m_form.get());
+        m_form->hide();
+    }
     m_form.reset();
     m_confirmations = 0;
 }
