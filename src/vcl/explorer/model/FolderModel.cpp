@@ -303,6 +303,13 @@ int FolderModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : folderColumnCount;
 }
 
+Qt::ItemFlags FolderModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
 QVariant FolderModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
