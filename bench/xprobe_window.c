@@ -167,6 +167,13 @@ int pump_until(double deadline, int (*done)(void*), void* arg)
         const double ping_in = pings_tick();
         if (ping_in >= 0 && ping_in < left)
             left = ping_in;
+        /* A ping sent just now was flushed, and the connection reads what
+         * the server has sent meanwhile into its own queue as it writes:
+         * the socket may be empty with the answers queued. Polling then
+         * slept until some other event came (a text cursor's blink, half a
+         * second later) or until the deadline. */
+        if (XEventsQueued(dpy, QueuedAfterReading))
+            continue;
         struct pollfd fds[2] = {{ConnectionNumber(dpy), POLLIN, 0}, {trace_fd, POLLIN, 0}};
         const int count = trace_fd >= 0 ? 2 : 1;
         if (poll(fds, (nfds_t)count, (int)(left + 1)) < 0 && errno != EINTR)
