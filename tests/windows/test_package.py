@@ -178,9 +178,11 @@ class Installer(unittest.TestCase):
         portable = {p.relative_to(PORTABLE).as_posix() for p in PORTABLE.rglob("*") if p.is_file()}
         self.assertEqual(installed, portable | {"Uninstall.exe"})
         key = self.uninstall_key()
-        self.assertEqual(key.returncode, 0, f"no entry among every user's installed programs: {self.said(key)}; "
-                                            f"the user's own: {self.said(self.uninstall_key('HKCU'))}; "
-                                            f"Start-menu entries: {self.shortcuts()}")
+        if key.returncode != 0:
+            # Asked only then: each query is another run of Wine's reg.
+            self.fail(f"no entry among every user's installed programs: {self.said(key)}; "
+                      f"the user's own: {self.said(self.uninstall_key('HKCU'))}; "
+                      f"Start-menu entries: {self.shortcuts()}")
         # A Start-menu entry for the program (its icon is the program's own).
         links = self.shortcuts()
         self.assertTrue(any("Start Menu" in str(link) for link in links), links)
