@@ -106,22 +106,24 @@ class Dialogs:
                    GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1")
         return env
 
-    def run(self, name, folder, mode, timeout):
+    def run(self, name, folder, mode, timeout, home=None):
         """mode: xprobe's arguments for a Qt program's dialog opened by a
-        click; the desktop choosers are their own first window."""
+        click; the desktop choosers are their own first window. The home
+        folder is the folder listed unless `home` names another."""
         click = ["--click", common.CHOOSE_BUTTON]
         own = [a for a in mode if a not in ("--dialog", "1", "--listed")]
+        home = home or folder
         if name == "Quendro":
-            return probe(self.bench, self.env(folder), self.bench.quendro, mode + click + self.pings,
+            return probe(self.bench, self.env(home), self.bench.quendro, mode + click + self.pings,
                          folder, timeout)
         if name == "QFileDialog":
-            return probe(self.bench, self.env(folder), self.bench.baseline + ["--dialog"],
+            return probe(self.bench, self.env(home), self.bench.baseline + ["--dialog"],
                          mode + click + self.pings, folder, timeout)
         if name.startswith("GTK"):
             command = ["zenity", "--file-selection", f"--filename={folder}/"]
         else:
             command = ["kdialog", "--getopenfilename", folder]
-        return probe(self.bench, self.env(folder, traced=False), command,
+        return probe(self.bench, self.env(home, traced=False), command,
                      ["--window", "--settle", "0"] + own + self.pings, folder, timeout)
 
 
@@ -206,6 +208,16 @@ def big_series(bench, dialogs):
                            lambda name: dialogs.run(name, empty, mode, 60))
         for _, label, folder in folders:
             ls_runs(bench, folder, 1)  # the folder in the cache, for ls as for the dialogs
+            # One round first, not counted, each dialog listing the empty
+            # folder with this one as its home: the home as the session's
+            # earlier programs leave it. What a toolkit looks up there at
+            # its start and first key (the compose table's ~/.XCompose) is
+            # then known to the kernel, as a session's home's names are; a
+            # folder never looked up in had the first key wait for the
+            # watch's marking of the million entries (bench/results/
+            # 2026-12-20-0603-open-dialog.md).
+            interleaved(f"{label}, warm-up", 1, dialogs.names,
+                        lambda name: dialogs.run(name, empty, mode, 60, home=folder))
             results = interleaved(label, runs, dialogs.names + ["ls -l"],
                                   lambda name: ls_runs(bench, folder, 1)[0] if name == "ls -l"
                                   else dialogs.run(name, folder, mode, 2 * timeout + 60))
