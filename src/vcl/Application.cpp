@@ -40,12 +40,8 @@ int TApplication::run()
     // The windows still showing (the info box, when the main window closed
     // with it open) hide now, each after its last frame was shown, rather
     // than as they are destroyed (SettledFrames.h).
-    for (const std::unique_ptr<QWidget>& form : m_forms) {
-        if (form->isVisible()) {
-            settleFrames(form.get());
-            form->hide();
-        }
-    }
+    for (const std::unique_ptr<QWidget>& form : m_forms)
+        hideSettled(form.get());
     return code;
 }
 

@@ -53,3 +53,11 @@ void settleFrames(QWidget* window)
     handle->removeEventFilter(&shown);
     window->setUpdatesEnabled(updates);
 }
+
+void hideSettled(QWidget* window)
+{
+    if (!window || !window->isVisible())
+        return;
+    settleFrames(window);
+    window->hide();
+}

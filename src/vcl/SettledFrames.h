@@ -11,3 +11,7 @@ class QWidget;
 // last frame has been shown, so that no frame callback of its is on its way
 // as it hides. Elsewhere it returns at once.
 void settleFrames(QWidget* window);
+
+// Hides a window still showing, after its last frame was shown
+// (settleFrames), rather than leaving it to be hidden as it is destroyed.
+void hideSettled(QWidget* window);

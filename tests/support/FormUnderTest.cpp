@@ -28,10 +28,7 @@ void FormUnderTest::finish()
 {
     // As the program's own windows close: hidden after their last frame was
     // shown, not while it may still be on its way (SettledFrames.h).
-    if (m_form && m_form->isVisible()) {
-        settleFrames(m_form.get());
-        m_form->hide();
-    }
+    hideSettled(m_form.get());
     m_form.reset();
     m_confirmations = 0;
 }
