@@ -124,8 +124,10 @@ def run(quendro, out):
                            (pyatspi.ROLE_LIST, "Risorse"),
                            (pyatspi.ROLE_PUSH_BUTTON, "Apri"),
                            (pyatspi.ROLE_PUSH_BUTTON, "Annulla")):
-            expect(find(dialog, role, part) is not None,
-                   f"the Open dialog has no {role} '{part}'; it has {parts_of(dialog)}")
+            # The parts are named only when one is missing: walking all of
+            # them while the list's rows come and go meets rows already gone.
+            if find(dialog, role, part) is None:
+                expect(False, f"the Open dialog has no {role} '{part}'; it has {parts_of(dialog)}")
         # The rows are readable: the list shows the home folder, where the
         # program's own folders are.
         rows = wait_for("the list of files", lambda: pyatspi.findDescendant(
