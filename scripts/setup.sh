@@ -24,8 +24,8 @@ packages=(
 )
 test_packages=(
     # tests: an X server, real clicks and keys, an Italian keyboard, the
-    # clipboard, screenshots
-    xvfb xauth xdotool x11-xkb-utils xclip x11-utils imagemagick librsvg2-bin
+    # clipboard and who takes it, screenshots
+    xvfb xauth xdotool x11-xkb-utils xclip libxfixes3 x11-utils imagemagick librsvg2-bin
     # end-to-end tests: their interpreter, and watching which files the program opens
     python3 strace
     # a network share that stops answering: a FUSE mount of the tests' own
@@ -67,7 +67,7 @@ if [ "${1:-}" = --windows ]; then
         g++-mingw-w64-x86-64-posix mingw-w64-tools binutils-mingw-w64-x86-64
         qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
         wine wine64 fonts-wine fonts-liberation nsis git
-        xvfb xauth xdotool xclip x11-utils imagemagick python3
+        xvfb xauth xdotool xclip libxfixes3 x11-utils imagemagick python3
         # a network share that stops answering: a FUSE mount of the tests' own
         fuse3 python3-fusepy
     )

@@ -26,9 +26,9 @@ import signal
 import subprocess
 import sys
 import tempfile
-import uuid
 from pathlib import Path
 
+from . import x11
 from .output import connection_warnings, sanitizer_reports
 from .folders import private_user_folders
 from .picture import Picture
@@ -201,27 +201,21 @@ class Quendro:
     def copy_all(self, timeout=None):
         """Select all, copy, and what the clipboard then holds.
 
-        A marker of ours holds the clipboard first, so that text left there by
-        an earlier copy can never pass for the answer.
+        The copy is seen as the program's taking the clipboard, which it does
+        anew at each copy: text left there by an earlier copy can never pass
+        for the answer, and nothing else goes on the clipboard first. (Under
+        Wine, a text another program puts there is taken into Windows' own
+        clipboard a moment later, and that would overwrite a copy made in
+        that moment.)
         """
-        marker = f"quendro-e2e-{uuid.uuid4()}"
-        holder = subprocess.Popen(["xclip", "-quiet", "-i", "-selection", "clipboard"], env=self.server.env,
-                                  stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        takes = x11.SelectionTakes(self.server.name)
         try:
-            holder.stdin.write(marker.encode())
-            holder.stdin.close()
-            wait_until("the clipboard to hold the marker", lambda: self.clipboard() == marker)
             self.key("ctrl+a", "ctrl+c")
-
-            def copied():
-                text = self.clipboard()
-                return (text,) if text is not None and text != marker else None
-
-            return wait_until("the copied text", copied, timeout=timeout or self.COPY_TIMEOUT)[0]
+            wait_until("the copy to take the clipboard", takes.taken, timeout=timeout or self.COPY_TIMEOUT)
         finally:
-            if holder.poll() is None:
-                holder.terminate()
-            holder.wait(TOOL_TIMEOUT)
+            takes.close()
+        return wait_until("the copied text", lambda: (text,) if (text := self.clipboard()) is not None else None,
+                          timeout=timeout or self.COPY_TIMEOUT)[0]
 
     def read_field(self, name):
         """The text a user copies out of the field with that object name."""

@@ -5,8 +5,8 @@ looks at windows (which are mapped, where, their titles and owners) and does
 the few things a window manager does for the user: sends a window the
 WM_DELETE_WINDOW message when the user presses its close box, moves a window
 the user drags by its title bar, and raises a window the user clicks on.
-It needs nothing beyond Python's standard library and libX11, which xdotool
-already pulls in.
+It needs nothing beyond Python's standard library, libX11, which xdotool
+already pulls in, and libXfixes, which tells who takes the clipboard.
 """
 
 import ctypes
@@ -14,6 +14,7 @@ import ctypes.util
 from dataclasses import dataclass
 
 _lib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
+_xfixes = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
 
 Window = ctypes.c_ulong
 Atom = ctypes.c_ulong
@@ -49,8 +50,18 @@ class _ClientMessage(ctypes.Structure):
     ]
 
 
+class _SelectionNotify(ctypes.Structure):
+    """XFixesSelectionNotifyEvent."""
+    _fields_ = [
+        ("type", ctypes.c_int), ("serial", ctypes.c_ulong),
+        ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
+        ("window", Window), ("subtype", ctypes.c_int), ("owner", Window),
+        ("selection", Atom), ("timestamp", ctypes.c_ulong), ("selection_timestamp", ctypes.c_ulong),
+    ]
+
+
 class _Event(ctypes.Union):
-    _fields_ = [("client", _ClientMessage), ("pad", ctypes.c_long * 24)]
+    _fields_ = [("client", _ClientMessage), ("selection", _SelectionNotify), ("pad", ctypes.c_long * 24)]
 
 
 _ErrorHandler = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
@@ -78,6 +89,14 @@ _lib.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
 _lib.XMoveWindow.argtypes = [ctypes.c_void_p, Window, ctypes.c_int, ctypes.c_int]
 _lib.XRaiseWindow.argtypes = [ctypes.c_void_p, Window]
 _lib.XSetErrorHandler.restype = ctypes.c_void_p
+_lib.XPending.argtypes = [ctypes.c_void_p]
+_lib.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(_Event)]
+_xfixes.XFixesQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+_xfixes.XFixesQueryVersion.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int)]
+_xfixes.XFixesSelectSelectionInput.argtypes = [ctypes.c_void_p, Window, Atom, ctypes.c_ulong]
+
+XFIXES_SELECTION_NOTIFY = 0  # the event, from the extension's first event
+XFIXES_SET_SELECTION_OWNER = 0  # its subtype, and the mask's bit
 _lib.XSetErrorHandler.argtypes = [_ErrorHandler]
 
 
@@ -250,3 +269,41 @@ class Display:
         """Puts a window on top, as a window manager does when it is clicked."""
         _lib.XRaiseWindow(self._dpy, window)
         _lib.XSync(self._dpy, 0)
+
+
+class SelectionTakes:
+    """Each time a program takes a selection (the clipboard, by default) from
+    now on, as XFixes tells it: a copy takes the clipboard anew even where the
+    program held it already, so a copy is seen without putting anything there
+    first. On a connection of its own, whose events nothing else reads."""
+
+    def __init__(self, name, selection="CLIPBOARD"):
+        self._display = Display(name)
+        dpy = self._display._dpy
+        base, error = ctypes.c_int(), ctypes.c_int()
+        if not _xfixes.XFixesQueryExtension(dpy, ctypes.byref(base), ctypes.byref(error)):
+            self.close()
+            raise RuntimeError(f"the X server of {name} has no XFixes")
+        major, minor = ctypes.c_int(5), ctypes.c_int(0)
+        _xfixes.XFixesQueryVersion(dpy, ctypes.byref(major), ctypes.byref(minor))
+        self._notify = base.value + XFIXES_SELECTION_NOTIFY
+        _xfixes.XFixesSelectSelectionInput(dpy, self._display.root, self._display.atom(selection),
+                                           1 << XFIXES_SET_SELECTION_OWNER)
+        # Synced: a take that follows the constructor is one it sees.
+        _lib.XSync(dpy, 0)
+
+    def taken(self):
+        """The windows that took the selection since the last call, oldest first."""
+        dpy = self._display._dpy
+        owners = []
+        event = _Event()
+        _lib.XSync(dpy, 0)
+        while _lib.XPending(dpy):
+            _lib.XNextEvent(dpy, ctypes.byref(event))
+            notify = event.selection
+            if notify.type == self._notify and notify.subtype == XFIXES_SET_SELECTION_OWNER and notify.owner:
+                owners.append(notify.owner)
+        return owners
+
+    def close(self):
+        self._display.close()
