@@ -11,9 +11,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeView>
 #include <memory>
 
 // The program's own Open dialog as its form builds it, shown off screen: no
@@ -115,9 +115,9 @@ void TestExplorerDialog::noTypeRow()
 
 void TestExplorerDialog::everyHeadingAndTypeWhole()
 {
-    auto* view = part<QTreeView>("detailsView");
+    auto* view = part<QTableView>("detailsView");
     QVERIFY(view);
-    const QHeaderView* header = view->header();
+    const QHeaderView* header = view->horizontalHeader();
     int total = 0;
     for (int column = 0; column < header->count(); ++column) {
         QVERIFY2(header->sectionSize(column) >= header->sectionSizeHint(column),

@@ -137,8 +137,8 @@ class ExplorerCase(unittest.TestCase):
         return self.part(dialog, pyatspi.ROLE_TEXT, "Nome file")
 
     def view(self, dialog):
-        """The list of files shown: the details' tree or the list."""
-        for role in (pyatspi.ROLE_TREE, pyatspi.ROLE_TREE_TABLE, pyatspi.ROLE_TABLE, pyatspi.ROLE_LIST):
+        """The list of files shown: the details' table or the list."""
+        for role in (pyatspi.ROLE_TABLE, pyatspi.ROLE_LIST):
             found = pyatspi.findDescendant(dialog, lambda o, r=role: o.getRole() == r and o.name == "File"
                                            and showing(o), breadth_first=True)
             if found is not None:
@@ -174,7 +174,7 @@ class ExplorerCase(unittest.TestCase):
         part = pyatspi.findDescendant(dialog, focused, breadth_first=True)
         if part is None:
             return None
-        if part.getRole() in (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM, pyatspi.ROLE_TREE_ITEM):
+        if part.getRole() in (pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_LIST_ITEM):
             part = part.parent
         return part.getRoleName(), part.name
 
@@ -224,7 +224,7 @@ class Opening(ExplorerCase):
             (pyatspi.ROLE_PUSH_BUTTON, "Indietro", (1, 0), (0, 0)),
             (pyatspi.ROLE_CHECK_BOX, "Dettagli", (1, 0), (0, 0)),
             (pyatspi.ROLE_LIST, "Risorse", (0, 0), (0, 1)),
-            (pyatspi.ROLE_TREE, "File", (0, 0), (1, 1)),
+            (pyatspi.ROLE_TABLE, "File", (0, 0), (1, 1)),
             (pyatspi.ROLE_LABEL, "Nome file:", (0, 1), (0, 0)),
             (pyatspi.ROLE_TEXT, "Nome file", (0, 1), (1, 0)),
             (pyatspi.ROLE_PUSH_BUTTON, "Apri", (1, 1), (0, 0)),
@@ -348,7 +348,7 @@ class Keys(ExplorerCase):
             """A click on a folder's row: the focus in the list, the name box as it was."""
             self.click(app, self.cell(dialog, name))
             self.settles("the focus after a click on a row", lambda: self.focused_part(dialog),
-                         ("tree", "File"))
+                         ("table", "File"))
 
         with step(self, app, "Tab goes through every control in order"):
             # Back and Forward can be pressed only with somewhere to go.
@@ -358,7 +358,7 @@ class Keys(ExplorerCase):
             press("ctrl+l")
             order = [("push button", "Apri"), ("push button", "Annulla"), ("combo box", base.name),
                      ("push button", "Indietro"), ("push button", "Avanti"), ("push button", "Livello superiore"),
-                     ("check box", "Elenco"), ("check box", "Dettagli"), ("list", "Risorse"), ("tree", "File"),
+                     ("check box", "Elenco"), ("check box", "Dettagli"), ("list", "Risorse"), ("table", "File"),
                      ("text", "Nome file")]
             seen = []
             for _ in order:
@@ -475,7 +475,7 @@ class ViewsAndOrder(ExplorerCase):
         self.wait_names(dialog, by_name, "the list as it opens, by name")
 
         widths = {}
-        for button, role in (("Elenco", pyatspi.ROLE_LIST), ("Dettagli", pyatspi.ROLE_TREE)):
+        for button, role in (("Elenco", pyatspi.ROLE_LIST), ("Dettagli", pyatspi.ROLE_TABLE)):
             with step(self, app, "a view's button shows its view", button=button):
                 self.click(app, self.part(dialog, pyatspi.ROLE_CHECK_BOX, button))
                 self.settles("the view shown", lambda: self.view(dialog).getRole(), role)
@@ -641,7 +641,7 @@ class Scales(ExplorerCase):
     DPIS = (96, 120, 144, 168, 192)
     # The parts whose texts must show whole, by role.
     PARTS = (pyatspi.ROLE_LABEL, pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_COMBO_BOX,
-             pyatspi.ROLE_TEXT, pyatspi.ROLE_LIST, pyatspi.ROLE_TREE)
+             pyatspi.ROLE_TEXT, pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE)
 
     def set_dpi(self, dpi):
         SERVER.run("xprop", "-root", "-f", "RESOURCE_MANAGER", "8s", "-set", "RESOURCE_MANAGER", f"Xft.dpi:\t{dpi}\n")
@@ -660,10 +660,10 @@ class Scales(ExplorerCase):
         parts = [dialog.getChildAtIndex(i) for i in range(dialog.childCount)]
         parts = [(f"{part.getRoleName()} {part.name!r}", extents(part)) for part in parts
                  if part.getRole() in self.PARTS and showing(part) and extents(part)[2] > 0]
-        tree = self.view(dialog)
-        headings = [(f"heading {h.name!r}", extents(h)) for h in (tree.getChildAtIndex(i)
-                    for i in range(tree.childCount)) if h.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER]
-        for group, within in ((parts, (left, top, width, height)), (headings, extents(tree))):
+        table = self.view(dialog)
+        headings = [(f"heading {h.name!r}", extents(h)) for h in (table.getChildAtIndex(i)
+                    for i in range(table.childCount)) if h.getRole() == pyatspi.ROLE_TABLE_COLUMN_HEADER]
+        for group, within in ((parts, (left, top, width, height)), (headings, extents(table))):
             for name, (x, y, w, h) in group:
                 self.assertTrue(within[0] <= x and x + w <= within[0] + within[2] and within[1] <= y
                                 and y + h <= within[1] + within[3], f"{name} at {(x, y, w, h)} outside {within}")

@@ -1,6 +1,7 @@
 #include "ExplorerDialog.h"
 
 #include "AnchoredLayout.h"
+#include "DetailsView.h"
 #include "ExplorerTexts.h"
 #include "rules/FolderChain.h"
 #include "rules/NameBoxText.h"
@@ -21,7 +22,6 @@
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolButton>
-#include <QTreeView>
 #include <cstring>
 #include <unistd.h>
 
@@ -194,13 +194,13 @@ void ExplorerDialog::translateTexts()
 
 void ExplorerDialog::setUpViews()
 {
-    QTreeView* details = ui->detailsView;
+    DetailsView* details = ui->detailsView;
     details->setModel(m_model);
     ui->listView->setModel(m_model);
     ui->listView->setItemDelegate(new ListDelegate(ui->listView));
     ui->listView->setSelectionModel(details->selectionModel());
     details->sortByColumn(0, Qt::AscendingOrder);
-    QHeaderView* header = details->header();
+    QHeaderView* header = details->horizontalHeader();
     header->setSectionsMovable(false);
     header->setStretchLastSection(false);
     // Wide enough for a long name, a size, the longest type, a date.

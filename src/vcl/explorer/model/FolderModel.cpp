@@ -115,7 +115,7 @@ void FolderModel::finish()
     emit loaded();
 }
 
-// Each time rows are shown, the views lay all of them out again: a few
+// Each time rows are shown, the list view lays all of them out again: a few
 // milliseconds a hundred thousand rows. The rows merged are shown at once
 // while the folder is small, and ever less often as it grows, so that laying
 // it out keeps to a small share of the window's time.
@@ -133,7 +133,8 @@ void FolderModel::publish(bool force)
     }
     m_publishLater.stop();
     m_published.start();
-    if (shown == 0 || m_listing.stagedRows() <= mostAnnouncedRows) {
+    const qint64 staged = m_listing.stagedRows();
+    if (shown == 0 || (staged <= mostAnnouncedRows && staged * shown <= mostAnnouncedShifts)) {
         announceInserted(m_listing.publish());
         return;
     }

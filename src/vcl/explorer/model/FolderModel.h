@@ -88,8 +88,12 @@ private:
     static constexpr std::chrono::milliseconds mergeSlice{8};
     // Beyond this many new rows at once among rows already shown, the views
     // are told of a new layout rather than of each run of rows, thousands of
-    // them.
+    // them. Nor are runs announced one by one where their count times the
+    // rows shown passes mostAnnouncedShifts: a table view shifts a record of
+    // each row below a run for each (some 90 us a run among a million rows),
+    // where a new layout takes a few milliseconds.
     static constexpr int mostAnnouncedRows = 4096;
+    static constexpr qint64 mostAnnouncedShifts = qint64(1) << 25;
 
     void takeBatches();
     void mergeWaiting();
