@@ -21,7 +21,9 @@
 #include <QStringListModel>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolButton>
+#include <chrono>
 #include <cstring>
 #include <unistd.h>
 
@@ -29,6 +31,11 @@ namespace {
 
 // The most names the name box's completion offers at once.
 constexpr int mostCompletions = 200;
+
+// How long a folder's reading waits for its watch to be in place: far longer
+// than the watch of a million entries takes, far shorter than the reader
+// takes to call a stalled share not answering.
+constexpr std::chrono::milliseconds readAnywayAfter{300};
 
 // The widest text the type column can hold: that of each kind of entry, and
 // of a file with the longest suffix the column tells files by.
@@ -103,8 +110,9 @@ ExplorerDialog::ExplorerDialog(QWidget* parent)
     : QDialog(parent), ui(std::make_unique<Ui::ExplorerDialog>()),
       m_model(new FolderModel(folderLocale(), this)), m_filter(new FolderFilter(this)),
       m_completions(new QStringListModel(this)), m_completer(new QCompleter(this)),
-      m_watcher(new FolderWatcher(this)), m_query(new PathQuery(this)),
-      m_places(new PlacesReader(this)), m_home(pathTextOf(QFile::encodeName(QDir::homePath())))
+      m_watcher(new FolderWatcher(this)), m_readAnyway(new QTimer(this)),
+      m_query(new PathQuery(this)), m_places(new PlacesReader(this)),
+      m_home(pathTextOf(QFile::encodeName(QDir::homePath())))
 {
     ui->setupUi(this);
     new AnchoredLayout(this);
@@ -146,6 +154,14 @@ ExplorerDialog::ExplorerDialog(QWidget* parent)
         followChanges();
     });
     connect(m_watcher, &FolderWatcher::overflowed, this, &ExplorerDialog::refresh);
+    // A folder is read once its watch is in place (goTo); if the watch fails,
+    // or is not in place in time, it is read all the same.
+    m_readAnyway->setSingleShot(true);
+    m_readAnyway->setInterval(readAnywayAfter);
+    for (const auto signal : {&FolderWatcher::watching, &FolderWatcher::folderGone})
+        connect(m_watcher, signal, m_model, &FolderModel::startReading);
+    connect(m_watcher, &FolderWatcher::failed, m_model, &FolderModel::startReading);
+    connect(m_readAnyway, &QTimer::timeout, m_model, &FolderModel::startReading);
     connect(m_watcher, &FolderWatcher::folderGone, this,
             [this] { showState(QStringLiteral("La cartella non esiste più.")); });
     connect(m_model, &FolderModel::notAnswering, this,
@@ -297,8 +313,14 @@ void ExplorerDialog::goTo(const QString& folder, Remember remember)
     showState(QStringLiteral("Lettura della cartella…"));
     m_changesMeanwhile.clear();
     const QByteArray bytes = pathBytesOf(folder);
+    // The watch first, then the reading: placing a watch on a folder of a
+    // million entries the kernel holds marks each of them, some 150 ms with
+    // the folder's lock held, and the reader's threads looking entries up
+    // meanwhile spun on that lock, keeping the window's thread from a
+    // processor that long.
     m_watcher->watch(bytes);
-    m_model->setFolder(bytes);
+    m_model->setFolder(bytes, FolderModel::Start::Later);
+    m_readAnyway->start();
     fillLookIn();
     updateButtons();
 }

@@ -19,6 +19,7 @@ class QCompleter;
 class QLineEdit;
 class QListWidgetItem;
 class QStringListModel;
+class QTimer;
 class FolderFilter;
 
 namespace Ui {
@@ -111,6 +112,7 @@ private:
     QStringListModel* m_completions;
     QCompleter* m_completer;
     FolderWatcher* m_watcher;
+    QTimer* m_readAnyway; // reads a folder whose watch is not in place in time
     PathQuery* m_query;
     PlacesReader* m_places;
     FolderHistory m_history;

@@ -37,7 +37,7 @@ void FolderModel::setFolder(const QString& folder)
     setFolder(QFile::encodeName(folder));
 }
 
-void FolderModel::setFolder(const QByteArray& folder)
+void FolderModel::setFolder(const QByteArray& folder, Start start)
 {
     if (m_reader) {
         // It may be telling us of its read right now: it goes once it is done.
@@ -53,7 +53,15 @@ void FolderModel::setFolder(const QByteArray& folder)
     m_finishing = false;
     m_folder = folder;
     endResetModel();
+    m_loading = true;
+    if (start == Start::Now)
+        startReading();
+}
 
+void FolderModel::startReading()
+{
+    if (m_reader || !m_loading)
+        return;
     m_reader = std::make_unique<FolderReader>();
     connect(m_reader.get(), &FolderReader::batchesReady, this, &FolderModel::takeBatches);
     connect(m_reader.get(), &FolderReader::finished, this, [this] {
@@ -66,8 +74,7 @@ void FolderModel::setFolder(const QByteArray& folder)
         emit failed(reason);
     });
     connect(m_reader.get(), &FolderReader::notAnswering, this, &FolderModel::notAnswering);
-    m_loading = true;
-    m_reader->read(folder, m_locale, m_listing.sort());
+    m_reader->read(m_folder, m_locale, m_listing.sort());
 }
 
 // Batches that piled up while the thread was busy are merged a slice at a

@@ -34,9 +34,13 @@ public:
     ~FolderModel() override;
 
     // Lists a folder, given by its path's bytes or its name, in place of the
-    // one listed before.
-    void setFolder(const QByteArray& folder);
+    // one listed before. Start::Later shows it empty and being read, and
+    // reads it at startReading().
+    enum class Start { Now, Later };
+    void setFolder(const QByteArray& folder, Start start = Start::Now);
     void setFolder(const QString& folder);
+    // Reads the folder set to be read later; nothing if it is read already.
+    void startReading();
     // The folder listed, as its path's bytes.
     QByteArray folder() const { return m_folder; }
     bool isLoading() const { return m_loading; }
