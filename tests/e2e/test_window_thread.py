@@ -8,8 +8,9 @@ the program's, never its windows.
 
 The program runs under strace, every call that names a file or a
 descriptor logged with its thread; the window's thread is the process's
-first, whose id is the process's. The run leaves nothing behind either: the
-dialog keeps no settings and makes no folder or file.
+first, whose id is the process's. Each folder is read only once its watch
+is in place. The run leaves nothing behind either: the dialog keeps no
+settings and makes no folder or file.
 """
 
 import shutil
@@ -20,7 +21,7 @@ from pathlib import Path
 from quendro_test.folders import private_user_folders
 from quendro_test.output import without_leak_check
 from quendro_test.program import Program, Quendro, step
-from quendro_test.strace import STRACE_FILE_CALLS, thread_file_calls
+from quendro_test.strace import STRACE_FILE_CALLS, thread_file_calls, watch_and_read
 from quendro_test.tools import require_tools
 from quendro_test.waiting import wait_until
 from quendro_test.xserver import XServer
@@ -117,6 +118,14 @@ class WindowThread(unittest.TestCase):
         asked = thread_file_calls(log, app.pid, [self.folder, *self.places])
         self.assertEqual(asked, [], "the window's thread asked the file system about the "
                          "user's folders:\n" + "\n".join(asked[:20]))
+        # Each folder is read once its watch is in place: placing a watch on
+        # a big folder holds the folder's lock, on which lookups in it spin.
+        for folder in (self.folder, self.folder / "sub", self.places[2]):
+            watched, read = watch_and_read(log, folder)
+            self.assertIsNotNone(watched, f"{folder} was never watched:\n" + "\n".join(
+                line for line in log.read_text(errors="replace").splitlines() if "inotify_add_watch" in line))
+            self.assertIsNotNone(read, f"{folder} was never read")
+            self.assertLess(watched, read, f"{folder} was read before its watch was in place")
         # Nor does the dialog keep anything: no settings, no new folder or file.
         self.assertEqual(self.contents(), before, "the run left files behind")
         # The same calls were made, on other threads: the log is the one meant.

@@ -33,9 +33,9 @@ namespace {
 constexpr int mostCompletions = 200;
 
 // How long a folder's reading waits for its watch to be in place: far longer
-// than the watch of a million entries takes, far shorter than the reader
-// takes to call a stalled share not answering.
-constexpr std::chrono::milliseconds readAnywayAfter{300};
+// than the watch of a million entries takes (150 ms), and only a stalled
+// share's folder, which does not open, waits that long.
+constexpr std::chrono::milliseconds readAnywayAfter{500};
 
 // The widest text the type column can hold: that of each kind of entry, and
 // of a file with the longest suffix the column tells files by.

@@ -151,3 +151,54 @@ def thread_file_calls(log_path, tid, roots):
         if any(under(path) for path in paths if path.startswith("/")):
             found.append(re.sub(r"((?:\\x[0-9a-f]{2})+)", lambda m: repr(_unhex(m.group(1)))[1:-1], line))
     return found
+
+
+_RESULT_FD = re.compile(r"= (\d+)<" + _HEX + r">")
+_RESUMED = re.compile(r"^(\d+)\s+<\.\.\. ([a-z0-9_]+) resumed>(.*)$")
+_WATCH_PLACED = re.compile(r"\)\s+= \d+$")
+
+
+def watch_and_read(log_path, folder):
+    """In a log written with STRACE_FILE_CALLS: the line numbers at which an
+    inotify watch was first placed on folder (inotify_add_watch returned,
+    given the folder by a descriptor's /proc/self/fd path or by its own
+    path) and at which folder was first read (getdents64), each None if it
+    never was."""
+    folder = os.path.realpath(folder)
+    opened = {}  # (tid, descriptor) -> the path it was opened as
+    pending = {}  # tid -> the path an unfinished inotify_add_watch names
+    watched = read = None
+
+    def watch_path(tid, rest):
+        names = [_unhex(q) for q in _QUOTED.findall(rest)]
+        if not names:
+            return None
+        name = names[0]
+        if name.startswith("/proc/self/fd/"):
+            return opened.get((tid, name.rsplit("/", 1)[1]))
+        return os.path.realpath(name)
+
+    for number, line in enumerate(Path(log_path).read_text(errors="replace").splitlines()):
+        resumed = _RESUMED.match(line)
+        match = resumed or _CALL.match(line)
+        if not match:
+            continue
+        tid, name, rest = match.groups()
+        for descriptor in _RESULT_FD.finditer(rest):
+            opened[(tid, descriptor.group(1))] = os.path.realpath(_unhex(descriptor.group(2)))
+        if resumed:
+            if name == "inotify_add_watch" and pending.pop(tid, None) == folder and watched is None:
+                if _WATCH_PLACED.search(rest):
+                    watched = number
+            continue
+        if name == "inotify_add_watch":
+            path = watch_path(tid, rest)
+            if rest.endswith("<unfinished ...>"):
+                pending[tid] = path
+            elif path == folder and watched is None and _WATCH_PLACED.search(rest):
+                watched = number
+        elif name == "getdents64" and read is None:
+            descriptors = [_unhex(d) for d in _DESCRIPTOR.findall(rest)]
+            if descriptors[:1] and os.path.realpath(descriptors[0]) == folder:
+                read = number
+    return watched, read
