@@ -159,9 +159,9 @@ ExplorerDialog::ExplorerDialog(QWidget* parent)
     m_readAnyway->setSingleShot(true);
     m_readAnyway->setInterval(readAnywayAfter);
     for (const auto signal : {&FolderWatcher::watching, &FolderWatcher::folderGone})
-        connect(m_watcher, signal, m_model, &FolderModel::startReading);
-    connect(m_watcher, &FolderWatcher::failed, m_model, &FolderModel::startReading);
-    connect(m_readAnyway, &QTimer::timeout, m_model, &FolderModel::startReading);
+        connect(m_watcher, signal, this, &ExplorerDialog::readFolder);
+    connect(m_watcher, &FolderWatcher::failed, this, &ExplorerDialog::readFolder);
+    connect(m_readAnyway, &QTimer::timeout, this, &ExplorerDialog::readFolder);
     connect(m_watcher, &FolderWatcher::folderGone, this,
             [this] { showState(QStringLiteral("La cartella non esiste più.")); });
     connect(m_model, &FolderModel::notAnswering, this,
@@ -284,7 +284,7 @@ QAbstractItemView* ExplorerDialog::shownView() const
 void ExplorerDialog::startFrom(const QString& last)
 {
     m_chosen.clear();
-    m_places->read(PlacesReader::userSources());
+    m_placesDue = true;
     ui->nameBox->clear();
     m_rowName.clear();
     if (last.isEmpty()) {
@@ -297,6 +297,8 @@ void ExplorerDialog::startFrom(const QString& last)
             goTo(folder);
         ui->nameBox->setText(last.mid(slash + 1));
     }
+    if (!m_readAnyway->isActive())
+        readFolder(); // the folder listed already: the places at once
     ui->nameBox->selectAll();
     ui->nameBox->setFocus();
 }
@@ -323,6 +325,18 @@ void ExplorerDialog::goTo(const QString& folder, Remember remember)
     m_readAnyway->start();
     fillLookIn();
     updateButtons();
+}
+
+// The folder shown is read once its watch is in place, and the places with
+// the first: placing a watch on a folder of a million entries holds the
+// folder's lock for some 150 ms, and a look at a place that is that folder
+// (the home, often) would spin on it meanwhile.
+void ExplorerDialog::readFolder()
+{
+    m_readAnyway->stop();
+    m_model->startReading();
+    if (std::exchange(m_placesDue, false))
+        m_places->read(PlacesReader::userSources());
 }
 
 void ExplorerDialog::followChanges()

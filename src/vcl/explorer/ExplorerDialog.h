@@ -99,6 +99,7 @@ private:
     void pathAnswered(const QStringList& paths,
                       const std::vector<std::optional<PathAnswer>>& answers);
     void choose(const QString& path);
+    void readFolder();
     void followChanges();
     void setFilter(const QString& pattern);
     void placesRead(const QList<Place>& places);
@@ -112,7 +113,8 @@ private:
     QStringListModel* m_completions;
     QCompleter* m_completer;
     FolderWatcher* m_watcher;
-    QTimer* m_readAnyway; // reads a folder whose watch is not in place in time
+    QTimer* m_readAnyway;     // reads a folder whose watch is not in place in time
+    bool m_placesDue = false; // the places to read with the folder
     PathQuery* m_query;
     PlacesReader* m_places;
     FolderHistory m_history;
