@@ -122,8 +122,9 @@ class WindowThread(unittest.TestCase):
         # a big folder holds the folder's lock, on which lookups in it spin.
         for folder in (self.folder, self.folder / "sub", self.places[2]):
             watched, read = watch_and_read(log, folder)
-            self.assertIsNotNone(watched, f"{folder} was never watched:\n" + "\n".join(
-                line for line in log.read_text(errors="replace").splitlines() if "inotify_add_watch" in line))
+            if watched is None:
+                self.fail(f"{folder} was never watched:\n" + "\n".join(
+                    line for line in log.read_text(errors="replace").splitlines() if "inotify_add_watch" in line))
             self.assertIsNotNone(read, f"{folder} was never read")
             self.assertLess(watched, read, f"{folder} was read before its watch was in place")
         # Nor does the dialog keep anything: no settings, no new folder or file.

@@ -315,11 +315,7 @@ void ExplorerDialog::goTo(const QString& folder, Remember remember)
     showState(QStringLiteral("Lettura della cartella…"));
     m_changesMeanwhile.clear();
     const QByteArray bytes = pathBytesOf(folder);
-    // The watch first, then the reading: placing a watch on a folder of a
-    // million entries the kernel holds marks each of them, some 150 ms with
-    // the folder's lock held, and the reader's threads looking entries up
-    // meanwhile spun on that lock, keeping the window's thread from a
-    // processor that long.
+    // The watch first, the reading once it is in place (readFolder).
     m_watcher->watch(bytes);
     m_model->setFolder(bytes, FolderModel::Start::Later);
     m_readAnyway->start();
@@ -328,9 +324,11 @@ void ExplorerDialog::goTo(const QString& folder, Remember remember)
 }
 
 // The folder shown is read once its watch is in place, and the places with
-// the first: placing a watch on a folder of a million entries holds the
-// folder's lock for some 150 ms, and a look at a place that is that folder
-// (the home, often) would spin on it meanwhile.
+// the first: placing a watch on a folder of a million entries the kernel
+// holds marks each of them, some 150 ms with the folder's lock held, and the
+// reader's threads looking entries up meanwhile, or a look at a place that
+// is that folder (the home, often), spun on that lock, keeping the window's
+// thread from a processor that long.
 void ExplorerDialog::readFolder()
 {
     m_readAnyway->stop();
