@@ -50,6 +50,14 @@ void settleFrames(QWidget* window)
     QTimer::singleShot(mostWaitMs, &loop, &QEventLoop::quit);
     handle->requestUpdate();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // Qt's frame thread posts that update while it still holds the window's
+    // frame lock, and wakes that lock's waiters after: a window hidden and
+    // destroyed meanwhile takes a locked mutex with it, and the frame thread
+    // then wakes a condition no longer there. Asking for one more update takes
+    // the same lock on this thread, so it returns once the frame thread has
+    // let go of the window. (That update comes to the window hidden, which
+    // paints nothing.)
+    handle->requestUpdate();
     handle->removeEventFilter(&shown);
     window->setUpdatesEnabled(updates);
 }

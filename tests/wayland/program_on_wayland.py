@@ -10,7 +10,9 @@ comes and goes, that "Chiudi" ends the program with exit status 0, and that
 the program wrote nothing to its standard error: no warning about what
 Wayland leaves to the compositor (placing and raising windows).
 
-usage: program_on_wayland.py QUENDRO OUTPUT_FOLDER
+With --preload LIBRARY, the program runs with that library preloaded.
+
+usage: program_on_wayland.py [--preload LIBRARY] QUENDRO OUTPUT_FOLDER
 """
 
 import glob
@@ -53,7 +55,7 @@ def loaded_libraries(pid):
         return {os.path.basename(line.split()[-1]) for line in maps if "/" in line}
 
 
-def run(quendro, out):
+def run(quendro, out, preload=None):
     os.makedirs(out, exist_ok=True)
     home = tempfile.mkdtemp(prefix="quendro-wayland-home-")
     log_path = os.path.join(home, "quendro.log")
@@ -61,6 +63,10 @@ def run(quendro, out):
            if name not in ("DISPLAY", "QT_QPA_PLATFORM") and not name.startswith(("LC_", "LANGUAGE"))}
     env.update(XDG_SESSION_TYPE="wayland", XDG_CONFIG_HOME=os.path.join(home, "config"),
                LANG="C.UTF-8", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    if preload:
+        # In the sanitizer build, its runtime then comes second.
+        options = env.get("ASAN_OPTIONS", "")
+        env.update(LD_PRELOAD=preload, ASAN_OPTIONS=f"{options}:verify_asan_link_order=0".lstrip(":"))
     with open(log_path, "wb") as log:
         program = subprocess.Popen([quendro], env=env, stdout=log, stderr=subprocess.STDOUT)
     try:
@@ -94,5 +100,9 @@ def run(quendro, out):
 
 
 if __name__ == "__main__":
-    sys.exit(script_main(run, "a native Wayland client; its window showed, the info box came and went, "
+    preloaded = None
+    if sys.argv[1] == "--preload":
+        preloaded = sys.argv.pop(2)
+        del sys.argv[1]
+    sys.exit(script_main(lambda quendro, out: run(quendro, out, preloaded), "a native Wayland client; its window showed, the info box came and went, "
                               "Chiudi ended it with exit status 0, nothing on standard error"))
