@@ -52,5 +52,12 @@ lsan_options="suppressions=$here/lsan-suppressions.txt:print_suppressions=0:fast
 lsan_options+="${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 status=0
 env -u DISPLAY XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_IM_MODULE=compose \
-    LSAN_OPTIONS="$lsan_options" "$@" || status=$?
+    LSAN_OPTIONS="$lsan_options" "$@" &
+command_pid=$!
+# Short of the tests' timeout (180 s): a command that hangs says where.
+bash "$here/../support/report-hang.sh" 150 "$command_pid" &
+report_pid=$!
+wait "$command_pid" || status=$?
+kill "$report_pid" 2>/dev/null || true
+wait "$report_pid" 2>/dev/null || true
 exit "$status"
