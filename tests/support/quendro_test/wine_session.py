@@ -240,7 +240,12 @@ def run(directory, argv):
     if not argv or argv[0] != "--" or len(argv) < 2:
         raise SystemExit("usage: python3 -m quendro_test.wine_session run DIR [--dll-dir FOLDER]... -- PROGRAM [ARGUMENT]...")
     env = with_dll_dirs(Session(directory).env, dll_dirs)
-    os.execvpe("wine", ["wine", *with_qt_settings(env, argv[1:])], env)
+    status = subprocess.run(["wine", *with_qt_settings(env, argv[1:])], env=env, check=False).returncode
+    if status != 0:
+        # Wine says nothing of a program that could not start (its messages
+        # are off): the status at least tells that from a failed test.
+        print(f"wine_session run: {argv[1]} ended with status {status}", file=sys.stderr)
+    sys.exit(status)
 
 
 def with_dll_dirs(env, dll_dirs):
