@@ -240,7 +240,13 @@ def run(directory, argv):
     if not argv or argv[0] != "--" or len(argv) < 2:
         raise SystemExit("usage: python3 -m quendro_test.wine_session run DIR [--dll-dir FOLDER]... -- PROGRAM [ARGUMENT]...")
     env = with_dll_dirs(Session(directory).env, dll_dirs)
-    status = subprocess.run(["wine", *with_qt_settings(env, argv[1:])], env=env, check=False).returncode
+    program, arguments = argv[1], argv[2:]
+    if os.path.isabs(program):
+        # Named as Windows names it: cmd takes a Unix path as one on its
+        # current drive, and once in about a hundred starts did not find it.
+        program = windows_path(program)
+    status = subprocess.run(["wine", *with_qt_settings(env, [program, *arguments])], env=env,
+                            check=False).returncode
     if status != 0:
         # Wine says nothing of a program that could not start (its messages
         # are off): the status at least tells that from a failed test.
