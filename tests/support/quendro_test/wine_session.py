@@ -239,14 +239,8 @@ def run(directory, argv):
         argv = argv[2:]
     if not argv or argv[0] != "--" or len(argv) < 2:
         raise SystemExit("usage: python3 -m quendro_test.wine_session run DIR [--dll-dir FOLDER]... -- PROGRAM [ARGUMENT]...")
-    env = with_dll_dirs(Session(directory).env, dll_dirs)
-    program, arguments = argv[1], argv[2:]
-    if os.path.isabs(program):
-        # Named as Windows names it: cmd takes a Unix path as one on its
-        # current drive, and once in about a hundred starts did not find it.
-        program = windows_path(program)
-    status = subprocess.run(["wine", *with_qt_settings(env, [program, *arguments])], env=env,
-                            check=False).returncode
+    env = with_qt_settings(with_dll_dirs(Session(directory).env, dll_dirs))
+    status = subprocess.run(["wine", *argv[1:]], env=env, check=False).returncode
     if status != 0:
         # Wine says nothing of a program that could not start (its messages
         # are off): the status at least tells that from a failed test.
@@ -263,23 +257,18 @@ def with_dll_dirs(env, dll_dirs):
     return env
 
 
-def with_qt_settings(env, command):
-    """The command, run so that it sees the QT_* variables of env.
+def with_qt_settings(env):
+    """A copy of env whose QT_* variables a Windows program sees.
 
     Wine hands a Windows program the Unix environment less every QT_*
-    variable (meant for the system's own Qt, not a Windows one), so those the
-    tests set go in through cmd's set. QT_FORCE_STDERR_LOGGING makes Qt and
-    QtTest write to the program's standard output and error rather than to
-    the debugger's log.
+    variable (meant for the system's own Qt, not a Windows one), but gives it
+    each WINEQT_* variable as the QT_* one. QT_FORCE_STDERR_LOGGING makes Qt
+    and QtTest write to the program's standard output and error rather than
+    to the debugger's log.
     """
-    settings = {"QT_FORCE_STDERR_LOGGING": "1"}
-    settings.update((name, value) for name, value in env.items() if name.startswith("QT_"))
-    prelude = []
-    for name, value in sorted(settings.items()):
-        if any(c in value for c in '%"^&|<> '):
-            raise SystemExit(f"{name}={value!r}: cannot hand that value to cmd")
-        prelude += ["set", f"{name}={value}&&"]
-    return ["cmd", "/c", *prelude, *command]
+    env = dict(env, QT_FORCE_STDERR_LOGGING="1")
+    env.update({f"WINE{name}": value for name, value in env.items() if name.startswith("QT_")})
+    return env
 
 
 def _start_options(options):
